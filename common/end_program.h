@@ -1,0 +1,21 @@
+#pragma once
+// Ending the program at once (Abort in the communications-failure prompt, a
+// malformed hex reply, a declined file prompt): every open file of the file
+// layer is flushed and closed first, so no written data is lost, and none of
+// the program's shutdown steps run.
+#include <functional>
+
+namespace tolz {
+
+[[noreturn]] void end_program_now(int code);
+
+// Tests replace the final step. The hook must not return (the test hook
+// throws ProgramEnded); should it return, the process ends anyway.
+using EndProgramHook = std::function<void(int code)>;
+EndProgramHook set_end_program_hook(EndProgramHook hook);
+
+struct ProgramEnded {
+    int code;
+};
+
+} // namespace tolz

@@ -1,0 +1,7 @@
+#include "common/tolz_files.h"
+
+namespace tolz {
+
+void close_all_files() {}
+
+} // namespace tolz

@@ -1,0 +1,85 @@
+#include "tests/support/registry.h"
+
+#include "common/end_program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace vrk::test {
+namespace {
+std::map<std::string, Runner>& tests() {
+    static std::map<std::string, Runner> t;
+    return t;
+}
+std::unique_ptr<QTemporaryDir>& temp_root() {
+    static std::unique_ptr<QTemporaryDir> d;
+    return d;
+}
+} // namespace
+
+bool register_test(const char* name, Runner run) {
+    tests()[name] = std::move(run);
+    return true;
+}
+
+QString work_dir() { return temp_root()->path() + QStringLiteral("/work"); }
+
+QString output_dir() {
+    QString d = qEnvironmentVariable("VRK_TEST_OUTPUT");
+    if (d.isEmpty())
+        d = temp_root()->path() + QStringLiteral("/output");
+    QDir().mkpath(d);
+    return d;
+}
+
+} // namespace vrk::test
+
+int main(int argc, char** argv) {
+    using namespace vrk::test;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every test process keeps its settings and files in folders of its own.
+    temp_root() = std::make_unique<QTemporaryDir>();
+    if (!temp_root()->isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 2;
+    }
+    qputenv("XDG_CONFIG_HOME", (temp_root()->path() + QStringLiteral("/config")).toLocal8Bit());
+    QDir().mkpath(work_dir());
+    QDir::setCurrent(work_dir());
+
+    // A call that would end the program ends the test case instead.
+    tolz::set_end_program_hook([](int code) { throw tolz::ProgramEnded{code}; });
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vrk-test"));
+
+    std::string only;
+    int rest = 1;
+    if (argc > 1 && argv[1][0] != '-') {
+        only = argv[1];
+        rest = 2;
+    }
+    std::vector<char*> args;
+    args.push_back(argv[0]);
+    for (int i = rest; i < argc; ++i)
+        args.push_back(argv[i]);
+    int failed = 0;
+    bool ran = false;
+    for (auto& [name, run] : tests()) {
+        if (!only.empty() && name != only)
+            continue;
+        ran = true;
+        failed += run(static_cast<int>(args.size()), args.data());
+    }
+    if (!ran) {
+        std::fprintf(stderr, "no test named %s\n", only.c_str());
+        return 2;
+    }
+    return failed ? 1 : 0;
+}
