@@ -1,7 +1,362 @@
 #include "common/tolz_files.h"
 
-namespace tolz {
+#include "common/end_program.h"
+#include "common/tolz_text.h"
+#include "platform/env.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
 
-void close_all_files() {}
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <map>
+#include <memory>
+
+namespace tolz {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct OpenFile {
+    QFile file;
+    Long mode = 0;
+};
+
+std::map<int, std::unique_ptr<OpenFile>>& table() {
+    static std::map<int, std::unique_ptr<OpenFile>> t;
+    return t;
+}
+
+int lowest_free_number() {
+    for (int n = 1; n <= 255; ++n)
+        if (!table().count(n))
+            return n;
+    throw FileError(67, QStringLiteral("Too many files"));
+}
+
+bool is_mode(Long mode) { return mode == kInput || mode == kOutput || mode == kAppend; }
+
+QString mode_name(Long mode) {
+    switch (mode) {
+    case kInput: return QStringLiteral("Input");
+    case kOutput: return QStringLiteral("Output");
+    case kAppend: return QStringLiteral("Append");
+    default: return QString();
+    }
+}
+
+FileError open_error(const QFile& f, const QString& path, Long mode) {
+    if (mode == kInput && !QFileInfo::exists(path))
+        return FileError(53, QStringLiteral("File not found"));
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QFileInfo(dir).isDir())
+        return FileError(76, QStringLiteral("Path not found"));
+    if (f.error() == QFileDevice::PermissionsError)
+        return FileError(70, QStringLiteral("Permission denied"));
+    return FileError(75, QStringLiteral("Path/File access error"));
+}
+
+OpenFile& file_of(Integer n) {
+    auto it = table().find(n);
+    if (it == table().end())
+        throw FileError(52, QStringLiteral("Bad file name or number"));
+    return *it->second;
+}
+
+bool is_separator(QChar c) { return c == u'/' || c == u'\\'; }
+
+QString strip_trailing_separators(QString s) {
+    while (!s.isEmpty() && is_separator(s.back()))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+FileError::FileError(int n, const QString& d)
+    : std::runtime_error(d.toStdString()), number(n), description(d) {}
+
+Integer open_file(const QString& path, Long mode) {
+    const int n = lowest_free_number();
+    if (!is_mode(mode))
+        return static_cast<Integer>(n);
+    auto of = std::make_unique<OpenFile>();
+    of->mode = mode;
+    of->file.setFileName(path);
+    QIODevice::OpenMode m = QIODevice::ReadOnly;
+    if (mode == kOutput)
+        m = QIODevice::WriteOnly | QIODevice::Truncate;
+    else if (mode == kAppend)
+        m = QIODevice::WriteOnly | QIODevice::Append;
+    if (path.isEmpty() || QFileInfo(path).isDir() || !of->file.open(m))
+        throw open_error(of->file, path, mode);
+    table()[n] = std::move(of);
+    return static_cast<Integer>(n);
+}
+
+Integer open_file_retry(const QString& path_in, Long mode, bool quiet) {
+    QString path = path_in;
+    while (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
+        path = path.mid(1, path.size() - 2);
+    int attempted = 0;
+    try {
+        attempted = lowest_free_number();
+        return open_file(path, mode);
+    } catch (const FileError& e) {
+        if (quiet)
+            return 0;
+        const QString text = QStringLiteral("Error ") + QString::number(e.number) + u':' +
+                             e.description + kCrLf + QStringLiteral("Unable to open file \"") +
+                             path + u'"' + kCrLf + QStringLiteral("   for ") + mode_name(mode) +
+                             kCrLf + QStringLiteral("File Number:") + QString::number(attempted) +
+                             kCrLf + kCrLf + QStringLiteral("Retry opening?");
+        const auto a = platform::prompter().message_box(
+            {text, QString(), platform::MsgButtons::YesNoCancel, platform::MsgIcon::None});
+        if (a == platform::MsgAnswer::Yes)
+            return open_file(path, mode);
+        if (a == platform::MsgAnswer::No)
+            end_program_now(1);
+        return 0;
+    }
+}
+
+QString read_line(Integer n) {
+    OpenFile& of = file_of(n);
+    if (of.mode != kInput)
+        throw FileError(54, QStringLiteral("Bad file mode"));
+    if (of.file.atEnd())
+        throw FileError(62, QStringLiteral("Input past end of file"));
+    QByteArray line;
+    char c;
+    while (of.file.getChar(&c)) {
+        if (c == '\r') {
+            char next;
+            if (of.file.peek(&next, 1) == 1 && next == '\n')
+                of.file.getChar(&next);
+            break;
+        }
+        if (c == '\n')
+            break;
+        line += c;
+    }
+    if (of.file.error() != QFileDevice::NoError)
+        throw FileError(57, QStringLiteral("Device I/O error"));
+    return QString::fromLatin1(line);
+}
+
+bool at_end(Integer n) {
+    auto it = table().find(n);
+    if (it == table().end())
+        return true;
+    return it->second->mode != kInput || it->second->file.atEnd();
+}
+
+void print_text(Integer n, const QString& text, bool line_end) {
+    OpenFile& of = file_of(n);
+    if (of.mode == kInput)
+        throw FileError(54, QStringLiteral("Bad file mode"));
+    QByteArray bytes = text.toLatin1();
+    if (line_end)
+        bytes += "\r\n";
+    if (of.file.write(bytes) != bytes.size())
+        throw FileError(57, QStringLiteral("Device I/O error"));
+}
+
+void print_retry(Integer n, const QString& text, bool line_end) {
+    try {
+        print_text(n, text, line_end);
+    } catch (const FileError& e) {
+        const QString msg = QStringLiteral("Error ") + QString::number(e.number) + u':' +
+                            e.description + kCrLf +
+                            QStringLiteral("Unable to print to file number ") +
+                            QString::number(n);
+        const auto a = platform::prompter().message_box(
+            {msg, QString(), platform::MsgButtons::RetryCancel, platform::MsgIcon::None});
+        if (a == platform::MsgAnswer::Retry) {
+            print_text(n, text, line_end);
+            return;
+        }
+        end_program_now(1);
+    }
+}
+
+void close_file(Integer n) {
+    auto it = table().find(n);
+    if (it == table().end())
+        throw FileError(52, QStringLiteral("Bad file name or number"));
+    std::unique_ptr<OpenFile> of = std::move(it->second);
+    table().erase(it);
+    of->file.flush();
+    const bool failed = of->file.error() != QFileDevice::NoError;
+    of->file.close();
+    if (failed)
+        throw FileError(57, QStringLiteral("Device I/O error"));
+}
+
+void delete_file(const QString& path) {
+    if (!QFileInfo::exists(path))
+        throw FileError(53, QStringLiteral("File not found"));
+    if (!QFile::remove(path))
+        throw FileError(75, QStringLiteral("Path/File access error"));
+}
+
+void close_all_files() {
+    for (auto& [n, of] : table()) {
+        of->file.flush();
+        of->file.close();
+    }
+    table().clear();
+}
+
+QString file_dialog(QWidget*, Long mode, const QString& filter_list, const QString& initial_dir,
+                    const QString& initial_name, QString& error_text, const QString& title) {
+    error_text.clear();
+    platform::FileDialogRequest req;
+    QString default_title;
+    switch (mode) {
+    case kInput:
+        req.kind = platform::FileDialogRequest::Kind::Open;
+        req.must_exist = true;
+        req.path_must_exist = true;
+        default_title = QStringLiteral("Read File");
+        break;
+    case kOutput:
+        req.kind = platform::FileDialogRequest::Kind::Save;
+        req.path_must_exist = true;
+        req.overwrite_prompt = true;
+        default_title = QStringLiteral("Write File");
+        break;
+    case kAppend:
+        req.kind = platform::FileDialogRequest::Kind::Save;
+        req.path_must_exist = true;
+        default_title = QStringLiteral("Append File");
+        break;
+    default:
+        platform::prompter().message_box({QStringLiteral("Unknown file open mode:") +
+                                              QString::number(mode),
+                                          QString(), platform::MsgButtons::Ok,
+                                          platform::MsgIcon::None});
+        end_program_now(1);
+    }
+    const QStringList entries = split_list(filter_list, QString(QChar(0)), 20);
+    QString first_pattern;
+    for (int i = 0; i + 1 < entries.size(); i += 2) {
+        if (entries[i + 1].isEmpty())
+            break; // the list's own terminator, or a description without pattern
+        req.filters.append({entries[i] + QStringLiteral(" (") + entries[i + 1] + u')',
+                            entries[i + 1]});
+        if (first_pattern.isEmpty())
+            first_pattern = entries[i + 1];
+    }
+    req.filters.append({QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")});
+    if (!first_pattern.isEmpty()) {
+        qsizetype p = first_pattern.indexOf(u'*');
+        if (p < 0)
+            p = first_pattern.indexOf(u'?');
+        req.default_suffix = p < 0 ? first_pattern : first_pattern.mid(p + 1);
+    }
+    req.title = title.isEmpty() ? default_title : title;
+    req.initial_dir = initial_dir;
+    req.initial_name = initial_name.left(254);
+    const auto chosen = platform::prompter().file_dialog(req);
+    return chosen.value_or(QString());
+}
+
+QString dir_part(const QString& path) {
+    for (qsizetype i = path.size() - 1; i >= 1; --i)
+        if (is_separator(path[i]))
+            return path.left(i);
+    return QString();
+}
+
+QString file_part(const QString& path) {
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
+        if (is_separator(path[i]))
+            return path.mid(i + 1);
+    return path;
+}
+
+bool dir_is_writable(const QString& directory) {
+    if (directory.isEmpty())
+        return false;
+    const QString dir = strip_trailing_separators(directory);
+    // A name that cannot belong to a file of the user's: created exclusively,
+    // so an existing file is never emptied or removed.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString probe = dir + QStringLiteral("/,,,") +
+                              QString::number(QRandomGenerator::global()->generate64(), 36) +
+                              QStringLiteral(".tmp");
+        QFile f(probe);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(probe))
+                continue;
+            return false;
+        }
+        const bool wrote = f.write("1\r\n", 3) == 3;
+        f.close();
+        const bool removed = f.remove();
+        return wrote && removed;
+    }
+    return false;
+}
+
+QString writable_dir(const QString& preferred, const QString& sub_folder) {
+    if (dir_is_writable(preferred))
+        return strip_trailing_separators(preferred);
+    const QString home =
+        platform::env::get(QStringLiteral("HOMEDRIVE")) + platform::env::get(QStringLiteral("HOMEPATH"));
+    const QStringList candidates = {
+        home + QStringLiteral("/Documents"),
+        home + QStringLiteral("/My Documents"),
+        platform::env::get(QStringLiteral("TMP")),
+        platform::env::get(QStringLiteral("TEMP")),
+        platform::env::get(QStringLiteral("TMPDIR")),
+        platform::env::get(QStringLiteral("TEMPDIR")),
+        platform::app::program_dir(),
+    };
+    for (const QString& c : candidates) {
+        if (!dir_is_writable(c))
+            continue;
+        QString result = strip_trailing_separators(c);
+        if (!sub_folder.isEmpty()) {
+            result += u'/' + sub_folder;
+            if (!QDir().mkpath(result))
+                throw FileError(75, QStringLiteral("Path/File access error"));
+        }
+        return strip_trailing_separators(result);
+    }
+    return QString();
+}
+
+QString temp_dir() {
+    for (const char* name : {"TMP", "TEMP", "TMPDIR", "TEMPDIR"}) {
+        const QString v = platform::env::get(QString::fromLatin1(name));
+        if (!v.isEmpty() && QFileInfo::exists(v))
+            return v;
+    }
+    // Never "": data files must not land at the file system's root.
+    return QDir::tempPath();
+}
+
+bool shell_and_wait(const QString& program, const QStringList& arguments, Integer) {
+    QString stage;
+    if (!QFileInfo(program).isFile()) {
+        stage = QStringLiteral("Can't find");
+    } else {
+        switch (platform::process::run_and_wait(program, arguments)) {
+        case platform::process::Stage::Done: return true;
+        case platform::process::Stage::Running: stage = QStringLiteral("Running"); break;
+        case platform::process::Stage::Opening: stage = QStringLiteral("Opening"); break;
+        case platform::process::Stage::TimedOut: stage = QStringLiteral("Timed Out"); break;
+        case platform::process::Stage::Closing: stage = QStringLiteral("Closing"); break;
+        }
+    }
+    platform::prompter().message_box({QStringLiteral("Error ") + stage + QStringLiteral(": \"") +
+                                          program + u'"',
+                                      QString(), platform::MsgButtons::Ok,
+                                      platform::MsgIcon::None});
+    return false;
+}
 
 } // namespace tolz

@@ -1,8 +1,65 @@
 #pragma once
-// The file layer: text files by file number, with retry prompts.
+// The file layer: text files by file number (Latin-1, lines written with
+// CR LF), retry prompts, file dialogs, path helpers, writable folders, and
+// starting another program.
+#include "common/types.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class QWidget;
+
 namespace tolz {
 
+// The mode of an open and the kind of a file dialog.
+enum FileOpenMode : Long {
+    kInput = 0x061B957C,  // read; the file must exist; open dialog
+    kOutput = 0x167773D5, // write; created or emptied; save dialog
+    kAppend = 0x48EF0B17, // write at the end; created when missing; save dialog
+};
+
+// A failure of the file layer, with a number and a description for prompts.
+struct FileError : std::runtime_error {
+    FileError(int number, const QString& description);
+    int number;
+    QString description;
+};
+
+// The lowest free file number (1 to 255), opened in the mode; a value that is
+// no mode opens nothing and still returns the number. Throws FileError.
+Integer open_file(const QString& path, Long mode);
+// open_file with the retry prompt; 0 when quiet and it failed, or after Cancel.
+Integer open_file_retry(const QString& path, Long mode, bool quiet);
+// The next line of a file opened for Input, without its line end (CR, LF or
+// CR LF). Throws FileError, also past the end.
+QString read_line(Integer file_number);
+// True when a file opened for Input has nothing more to read (also for a
+// number that names no open file).
+bool at_end(Integer file_number);
+void print_text(Integer file_number, const QString& text, bool line_end);
+void print_retry(Integer file_number, const QString& text, bool line_end);
+void close_file(Integer file_number);
+void delete_file(const QString& path);
 // Flushes and closes every open file (used before the program ends at once).
 void close_all_files();
+
+// The filter list holds descriptions and patterns, each followed by a NUL.
+// The chosen path, or "" (cancelled).
+QString file_dialog(QWidget* owner, Long mode, const QString& filter_list,
+                    const QString& initial_dir, const QString& initial_name, QString& error_text,
+                    const QString& title);
+
+// Path helpers; both "/" and "\" separate.
+QString dir_part(const QString& path);
+QString file_part(const QString& path);
+
+bool dir_is_writable(const QString& directory);
+QString writable_dir(const QString& preferred, const QString& sub_folder);
+QString temp_dir();
+
+// Starts the program with its arguments and waits until it ends, without
+// serving the window system. False, after a message, when it failed.
+bool shell_and_wait(const QString& program, const QStringList& arguments, Integer window_style);
 
 } // namespace tolz

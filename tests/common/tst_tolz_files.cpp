@@ -1,0 +1,325 @@
+#include "tests/support/registry.h"
+#include "tests/support/scripted_prompter.h"
+
+#include "common/end_program.h"
+#include "common/tolz_files.h"
+#include "common/tolz_time.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace tolz;
+using platform::MsgAnswer;
+
+namespace {
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+void write_bytes(const QString& path, const QByteArray& b) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+// Sets or clears environment variables for one test and puts them back.
+struct EnvGuard {
+    QMap<QByteArray, std::optional<QByteArray>> old;
+    void set(const char* name, const std::optional<QString>& v) {
+        if (!old.contains(name))
+            old[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                         : std::nullopt;
+        if (v)
+            qputenv(name, v->toLocal8Bit());
+        else
+            qunsetenv(name);
+    }
+    ~EnvGuard() {
+        for (auto it = old.begin(); it != old.end(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+};
+} // namespace
+
+class TestTolzFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { close_all_files(); }
+
+    void numbers_and_modes() {
+        const Integer a = open_file("a.txt", kOutput);
+        const Integer b = open_file("b.txt", kOutput);
+        QCOMPARE(a, Integer(1));
+        QCOMPARE(b, Integer(2));
+        close_file(a);
+        QCOMPARE(open_file("c.txt", kAppend), Integer(1)); // the lowest free number
+        QCOMPARE(open_file("d.txt", 12345), Integer(3));    // no mode: nothing opened
+        QVERIFY(!QFile::exists("d.txt"));
+        QVERIFY_THROWS_EXCEPTION(FileError, open_file("missing.txt", kInput));
+    }
+
+    void writes_exact_bytes_and_appends() {
+        Integer f = open_file("w.txt", kOutput);
+        print_text(f, "one ", false);
+        print_text(f, "line", true);
+        print_text(f, QString("\u00b5V"), true);
+        close_file(f);
+        QCOMPARE(bytes_of("w.txt"), QByteArray("one line\r\n\xb5V\r\n"));
+        f = open_file("w.txt", kAppend);
+        print_text(f, "more", true);
+        close_file(f);
+        QCOMPARE(bytes_of("w.txt"), QByteArray("one line\r\n\xb5V\r\nmore\r\n"));
+        f = open_file("w.txt", kOutput);
+        close_file(f);
+        QCOMPARE(bytes_of("w.txt"), QByteArray(""));
+    }
+
+    void reads_every_line_end() {
+        write_bytes("r.txt", "a\r\nb\nc\rd\r\n\r\ne\xb5");
+        const Integer f = open_file("r.txt", kInput);
+        QStringList lines;
+        while (!at_end(f))
+            lines << read_line(f);
+        QCOMPARE(lines, (QStringList{"a", "b", "c", "d", "", QString("e\u00b5")}));
+        QVERIFY_THROWS_EXCEPTION(FileError, read_line(f));
+        close_file(f);
+        QVERIFY_THROWS_EXCEPTION(FileError, read_line(f));
+        QVERIFY(at_end(0));
+    }
+
+    void open_prompt_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");
+        QTest::newRow("cancel") << int(MsgAnswer::Cancel) << 0;
+        QTest::newRow("yes then fails") << int(MsgAnswer::Yes) << -1;
+        QTest::newRow("no ends") << int(MsgAnswer::No) << -2;
+    }
+    void open_prompt() {
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        vrk::test::ScriptedPrompter p;
+        p.message_answers.push_back(MsgAnswer(answer));
+        int got = 99;
+        try {
+            got = open_file_retry("\"missing.txt\"", kInput, false);
+        } catch (const FileError&) {
+            got = -1;
+        } catch (const tolz::ProgramEnded&) {
+            got = -2;
+        }
+        QCOMPARE(got, result);
+        QCOMPARE(p.messages.size(), size_t(1));
+        QCOMPARE(p.messages[0].buttons, platform::MsgButtons::YesNoCancel);
+        QCOMPARE(p.messages[0].text, QString("Error 53:File not found\r\n"
+                                             "Unable to open file \"missing.txt\"\r\n"
+                                             "   for Input\r\n"
+                                             "File Number:1\r\n"
+                                             "\r\n"
+                                             "Retry opening?"));
+    }
+
+    void open_prompt_retry_succeeds_and_quiet() {
+        vrk::test::ScriptedPrompter p;
+        QCOMPARE(open_file_retry("missing.txt", kInput, true), Integer(0));
+        QVERIFY(p.messages.empty());
+        write_bytes("late.txt", "x\r\n");
+        p.message_answers.push_back(MsgAnswer::Yes);
+        QDir().mkpath("sub");
+        // The folder is missing at first; the user makes it and says Yes.
+        QFile::remove("sub/out.txt");
+        QDir("sub").removeRecursively();
+        const Integer f = [&] {
+            p.message_answers.clear();
+            p.message_answers.push_back(MsgAnswer::Yes);
+            struct Maker : platform::Prompter {
+                vrk::test::ScriptedPrompter& inner;
+                explicit Maker(vrk::test::ScriptedPrompter& i) : inner(i) {}
+                platform::MsgAnswer message_box(const platform::MessageRequest& r) override {
+                    QDir().mkpath("sub");
+                    return inner.message_box(r);
+                }
+                std::optional<int> gmb(const platform::GmbRequest& r) override {
+                    return inner.gmb(r);
+                }
+                std::optional<QString> file_dialog(const platform::FileDialogRequest& r) override {
+                    return inner.file_dialog(r);
+                }
+                std::optional<QString> input_box(const platform::InputBoxRequest& r) override {
+                    return inner.input_box(r);
+                }
+            } maker(p);
+            auto* old = platform::set_prompter(&maker);
+            const Integer n = open_file_retry("sub/out.txt", kOutput, false);
+            platform::set_prompter(old);
+            return n;
+        }();
+        QVERIFY(f > 0);
+        QVERIFY(p.messages.back().text.contains("Path not found"));
+        QVERIFY(p.messages.back().text.contains("   for Output"));
+        // A lone double quote is not a quoted path.
+        p.message_answers.push_back(MsgAnswer::Cancel);
+        QCOMPARE(open_file_retry("\"", kInput, false), Integer(0));
+        QVERIFY(p.messages.back().text.contains("Unable to open file \"\"\""));
+    }
+
+    void print_prompt() {
+        vrk::test::ScriptedPrompter p;
+        p.message_answers.push_back(MsgAnswer::Retry);
+        QVERIFY_THROWS_EXCEPTION(FileError, print_retry(0, "x", true));
+        QCOMPARE(p.messages[0].buttons, platform::MsgButtons::RetryCancel);
+        QCOMPARE(p.messages[0].text,
+                 QString("Error 52:Bad file name or number\r\nUnable to print to file number 0"));
+        p.message_answers.push_back(MsgAnswer::Cancel);
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, print_retry(7, "x", true));
+    }
+
+    void ending_the_program_keeps_written_data() {
+        const Integer f = open_file("kept.txt", kOutput);
+        print_text(f, "written before the end", true);
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, end_program_now(3));
+        QCOMPARE(bytes_of("kept.txt"), QByteArray("written before the end\r\n"));
+        QVERIFY(at_end(f)); // the number is free again
+    }
+
+    void log_entries() {
+        QFile::remove("log.txt");
+        QCOMPARE(log_to_file("log.txt", "one line"), QString());
+        QCOMPARE(log_to_file("log.txt", "first\r\nsecond"), QString());
+        const QString text = QString::fromLatin1(bytes_of("log.txt"));
+        const QRegularExpression re(
+            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d one line\r\n"
+            "#\\*{9} \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\r\nfirst\r\nsecond\r\n$");
+        QVERIFY2(re.match(text).hasMatch(), qPrintable(text));
+    }
+
+    void log_to_unopenable_file() {
+        vrk::test::ScriptedPrompter p;
+        p.message_answers.push_back(MsgAnswer::Cancel);
+        QCOMPARE(log_to_file("no/such/dir/log.txt", "x"),
+                 QString("Error logging data to no/such/dir/log.txt\r\n"));
+        QCOMPARE(p.messages.size(), size_t(1)); // nothing written, so no print prompt
+        VERIFY_PROMPTER_DONE(p);
+    }
+
+    void dialog_requests() {
+        vrk::test::ScriptedPrompter p;
+        QString err = "x";
+        p.file_answers.push_back(QString("/tmp/a.zorp"));
+        const QString filter = QString("Zor+ Configuration Files") + QChar(0) + "*.zorp" + QChar(0);
+        QCOMPARE(file_dialog(nullptr, kOutput, filter, "/tmp", "", err, ""), QString("/tmp/a.zorp"));
+        QCOMPARE(err, QString());
+        const auto& r = p.files[0];
+        QCOMPARE(r.kind, platform::FileDialogRequest::Kind::Save);
+        QVERIFY(r.overwrite_prompt);
+        QCOMPARE(r.title, QString("Write File"));
+        QCOMPARE(r.default_suffix, QString(".zorp"));
+        QCOMPARE(r.filters.size(), 2);
+        QCOMPARE(r.filters[0].first, QString("Zor+ Configuration Files (*.zorp)"));
+        QCOMPARE(r.filters[1].first, QString("All Files (*.*)"));
+        p.file_answers.push_back(std::nullopt);
+        QCOMPARE(file_dialog(nullptr, kInput, "Only a description", "", "", err, "T"), QString());
+        QCOMPARE(p.files[1].filters.size(), 1);
+        QCOMPARE(p.files[1].default_suffix, QString());
+        QCOMPARE(p.files[1].title, QString("T"));
+        QVERIFY(p.files[1].must_exist);
+        p.file_answers.push_back(QString("x"));
+        file_dialog(nullptr, kAppend, QString("D") + QChar(0) + "data?.csv", "", "", err, "");
+        QCOMPARE(p.files[2].title, QString("Append File"));
+        QVERIFY(!p.files[2].overwrite_prompt);
+        QCOMPARE(p.files[2].default_suffix, QString(".csv"));
+        p.message_answers.push_back(MsgAnswer::Ok);
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded,
+                                 file_dialog(nullptr, 5, "", "", "", err, ""));
+        QCOMPARE(p.messages[0].text, QString("Unknown file open mode:5"));
+    }
+
+    void path_parts_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("win") << "C:\\data\\x.csv" << "C:\\data" << "x.csv";
+        QTest::newRow("drive root") << "C:\\x.csv" << "C:" << "x.csv";
+        QTest::newRow("bare") << "x.csv" << "" << "x.csv";
+        QTest::newRow("leading") << "\\x.csv" << "" << "x.csv";
+        QTest::newRow("unix") << "/home/u/x.csv" << "/home/u" << "x.csv";
+        QTest::newRow("unix root") << "/x.csv" << "" << "x.csv";
+        QTest::newRow("trailing") << "/home/u/" << "/home/u" << "";
+        QTest::newRow("mixed") << "/a\\b/c" << "/a\\b" << "c";
+    }
+    void path_parts() {
+        QFETCH(QString, path);
+        QFETCH(QString, dir);
+        QFETCH(QString, file);
+        QCOMPARE(dir_part(path), dir);
+        QCOMPARE(file_part(path), file);
+    }
+
+    void writable_probe_keeps_user_files() {
+        QDir().mkpath("probe");
+        write_bytes("probe/,,,.tmp", "user data");
+        QVERIFY(dir_is_writable("probe//"));
+        QCOMPARE(bytes_of("probe/,,,.tmp"), QByteArray("user data"));
+        QCOMPARE(QDir("probe").entryList(QDir::Files), QStringList{",,,.tmp"});
+        QVERIFY(!dir_is_writable(""));
+        QVERIFY(!dir_is_writable("no/such/folder"));
+    }
+
+    void writable_fallbacks() {
+        EnvGuard env;
+        const QString base = QDir::currentPath();
+        QDir().mkpath("home/Documents");
+        QDir().mkpath("tmpa");
+        env.set("HOMEDRIVE", QString());
+        env.set("HOMEPATH", base + "/home");
+        QCOMPARE(writable_dir(base + "/tmpa//", "Sub"), base + "/tmpa");
+        QCOMPARE(writable_dir("no/such", "Sub"), base + "/home/Documents/Sub");
+        QVERIFY(QFileInfo(base + "/home/Documents/Sub").isDir());
+        QCOMPARE(writable_dir("no/such", ""), base + "/home/Documents");
+        // No documents folder: the temporary folders in their order.
+        env.set("HOMEPATH", base + "/nohome");
+        env.set("TMP", base + "/missing");
+        env.set("TEMP", base + "/tmpa/");
+        QCOMPARE(writable_dir("no/such", "D"), base + "/tmpa/D");
+        // HOMEDRIVE and HOMEPATH unset: HOME stands for both.
+        env.set("HOMEDRIVE", std::nullopt);
+        env.set("HOMEPATH", std::nullopt);
+        env.set("HOME", base + "/home");
+        QCOMPARE(writable_dir("no/such", ""), base + "/home/Documents");
+    }
+
+    void temporary_folder_never_empty() {
+        EnvGuard env;
+        for (const char* n : {"TMP", "TEMP", "TMPDIR", "TEMPDIR"})
+            env.set(n, QString("/no/such/place"));
+        QCOMPARE(temp_dir(), QDir::tempPath());
+        env.set("TEMPDIR", QDir::currentPath());
+        QCOMPARE(temp_dir(), QDir::currentPath());
+        for (const char* n : {"TMP", "TEMP", "TMPDIR", "TEMPDIR"})
+            env.set(n, std::nullopt);
+        QCOMPARE(temp_dir(), QDir::tempPath());
+    }
+
+    void child_program_is_waited_for() {
+        vrk::test::ScriptedPrompter p;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(shell_and_wait("/bin/sh", {"-c", "sleep 0.3; echo done > \"$0\"", "child out.txt"},
+                               1));
+        QVERIFY(t.elapsed() >= 300);
+        QCOMPARE(bytes_of("child out.txt"), QByteArray("done\n"));
+        p.message_answers.push_back(MsgAnswer::Ok);
+        QVERIFY(!shell_and_wait("/no/such program", {}, 1));
+        QCOMPARE(p.messages[0].text, QString("Error Can't find: \"/no/such program\""));
+        VERIFY_PROMPTER_DONE(p);
+    }
+};
+
+VRK_TEST_CLASS(TestTolzFiles)
+#include "tst_tolz_files.moc"
