@@ -1,0 +1,14 @@
+#pragma once
+// Names and texts that several parts of the suite share.
+#include <QString>
+
+namespace names {
+
+// Settings applications.
+inline const QString kMZorPlus = QStringLiteral("MZorPlus");
+inline const QString kVrkShared = QStringLiteral("VRK-Shared");
+
+// The instrument family as the user reads it in messages.
+inline const QString kModelName = QStringLiteral("Model Zor+");
+
+} // namespace names

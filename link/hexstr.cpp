@@ -1,0 +1,143 @@
+#include "link/hexstr.h"
+
+#include "common/end_program.h"
+#include "platform/prompter.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace hexstr {
+
+namespace {
+
+bool module_flag = false;
+
+int digit_value(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+
+// Hex text read digit by digit. `low` keeps the low 32 bits whatever the
+// length; `fits32` tells whether the whole value does (leading zeros allowed).
+struct Parsed {
+    bool hex = false;
+    bool fits32 = false;
+    uint32_t low = 0;
+};
+
+Parsed parse(const QString& text) {
+    Parsed p;
+    if (text.isEmpty()) return p;
+    int significant = 0;
+    for (QChar c : text) {
+        const int d = digit_value(c);
+        if (d < 0) return p;
+        if (significant > 0 || d != 0) ++significant;
+        p.low = (p.low << 4) | static_cast<uint32_t>(d);
+    }
+    p.hex = true;
+    p.fits32 = significant <= 8;
+    return p;
+}
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+[[noreturn]] void fatal(const QString& message) {
+    platform::prompter().message_box(
+        {message, QString(), platform::MsgButtons::Ok, platform::MsgIcon::None});
+    tolz::end_program_now(1);
+}
+
+QString two_digits(unsigned code) {
+    return QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool is_hex_text(const QString& text) {
+    return parse(text).hex;
+}
+
+Long hex_to_long(const QString& text) {
+    const Parsed p = parse(text);
+    if (!p.hex || !p.fits32) {
+        const QString crlf = QStringLiteral("\r\n");
+        fatal(QStringLiteral("Bad 32-bit Hex Number:") + quoted(text) + crlf +
+              QStringLiteral("(Length=") + QString::number(text.size()) + QLatin1Char(':') +
+              text_to_hex(text, static_cast<Integer>(qMin<qsizetype>(text.size(), INT16_MAX)),
+                          QStringLiteral(" ")) +
+              QLatin1Char(')') + crlf);
+    }
+    return static_cast<Long>(p.low);
+}
+
+Integer hex_to_int16(const QString& text) {
+    const Parsed p = parse(text);
+    if (!p.hex) fatal(QStringLiteral("Bad 16-bit Integer Hex Number:") + quoted(text));
+    return static_cast<Integer>(static_cast<uint16_t>(p.low & 0xFFFFu));
+}
+
+Byte hex_to_byte(const QString& text) {
+    const Parsed p = parse(text);
+    if (!p.hex || !p.fits32 || p.low > 0xFFu)
+        fatal(QStringLiteral("Bad 8-bit Integer Hex Number:") + quoted(text));
+    return static_cast<Byte>(p.low);
+}
+
+QString long_to_hex(Long value, Integer digits) {
+    if (digits <= 0) return QString();
+    const QString h = QString::number(static_cast<uint32_t>(value), 16).toUpper();
+    if (h.size() >= digits) return h.right(digits);
+    const qsizetype zeros = qMin<qsizetype>(digits - h.size(), 16);
+    return QString(zeros, QLatin1Char('0')) + h;
+}
+
+QString single_to_hex(Single value) {
+    if (value == 0) return QStringLiteral("00000000");
+    return long_to_hex(static_cast<Long>(std::bit_cast<uint32_t>(value)), 8);
+}
+
+Single hex_to_single(const QString& text) {
+    if (text == QLatin1String("00000000")) return 0;
+    const uint32_t bits = static_cast<uint32_t>(hex_to_long(text.left(8)));
+    return std::bit_cast<Single>(bits);
+}
+
+QString text_to_hex(const QString& text, Integer count, const QString& separator) {
+    QString out;
+    for (qsizetype i = 0; i < count; ++i) {
+        out += separator;
+        if (i < text.size()) {
+            const char16_t u = text.at(i).unicode();
+            out += two_digits(u <= 0xFF ? u : u'?');
+        } else {
+            out += QLatin1String("00");
+        }
+    }
+    return out;
+}
+
+QString hex_to_text(const QString& hex, bool show_bad) {
+    QString out;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+        const Byte code = hex_to_byte(hex.mid(i, 2));
+        if (code >= 32 && code <= 126)
+            out += QChar(static_cast<char16_t>(code));
+        else if (show_bad)
+            out += QLatin1Char('?');
+        else
+            break;
+    }
+    return out;
+}
+
+void set_hexstr_flag(bool flag) {
+    module_flag = flag;
+}
+
+} // namespace hexstr
