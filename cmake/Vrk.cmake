@@ -1,7 +1,14 @@
+# Work in progress can be left out of a developer's build with
+# -DVRK_EXCLUDE_REGEX=<regex over file paths>.
+set(VRK_EXCLUDE_REGEX "" CACHE STRING "Source files to leave out of this build")
+
 # One static library per subsystem folder: every .cpp of the folder belongs to it.
 function(vrk_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(VRK_EXCLUDE_REGEX)
+    list(FILTER _src EXCLUDE REGEX "${VRK_EXCLUDE_REGEX}")
+  endif()
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -13,6 +20,9 @@ function(vrk_test_folder folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB _extra CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(VRK_EXCLUDE_REGEX)
+    list(FILTER _tests EXCLUDE REGEX "${VRK_EXCLUDE_REGEX}")
+  endif()
   if(NOT _tests)
     return()
   endif()

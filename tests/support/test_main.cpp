@@ -1,6 +1,7 @@
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     tolz::set_end_program_hook([](int code) { throw tolz::ProgramEnded{code}; });
 
     QApplication app(argc, argv);
+    platform::twips::install_font_substitutions();
     QApplication::setApplicationName(QStringLiteral("vrk-test"));
 
     std::string only;
