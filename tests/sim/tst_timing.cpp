@@ -1,0 +1,105 @@
+// Byte pacing, the response delay, and the simulator in a thread of its own.
+#include "tests/support/registry.h"
+
+#include "sim/simulator.h"
+#include "sim/simulator_thread.h"
+#include "tests/sim/pty_client.h"
+
+using simtest::PtyClient;
+
+namespace {
+// A reply of exactly 100 characters with its terminator.
+const QByteArray kLongReply = "Model 1200+ v1.32 " + QByteArray(81, 'x');
+} // namespace
+
+class TestTiming : public QObject {
+    Q_OBJECT
+
+    // Milliseconds from the frame's arrival at the simulator to the reply's
+    // last byte at the host.
+    static double reply_time(sim::Simulator& s, PtyClient& host, const QByteArray& frame,
+                             QByteArray* got) {
+        host.arrivals.clear();
+        s.clear_log();
+        host.send(frame);
+        *got = host.collect(3000, [](const QByteArray& g) { return g.endsWith('\r'); });
+        const auto log = s.log();
+        if (log.isEmpty() || host.arrivals.empty()) return -1;
+        return host.arrivals.back().ms - log.front().ms;
+    }
+
+private slots:
+    void pacing_at_a_fixed_rate() {
+        QCOMPARE(kLongReply.size() + 1, 100);
+        sim::Simulator s;
+        s.instrument().set_version_reply(kLongReply);
+        s.set_pacing_baud(9600);
+        QVERIFY(s.open());
+        PtyClient host;
+        QVERIFY(host.open(s.slave_path(), B115200)); // the port's own rate does not matter
+        QByteArray got;
+        const double ms = reply_time(s, host, "AVR\n", &got);
+        QCOMPARE(got, kLongReply + "\r");
+        // 100 characters of 10 bits at 9600 baud: 104 ms.
+        QVERIFY2(ms >= 100 && ms < 160, qPrintable(QString::number(ms)));
+        QVERIFY(host.arrivals.size() > 5); // they trickle in
+        QCOMPARE(s.pacing_baud(), 9600);
+
+        s.set_pacing_baud(0);
+        const double fast = reply_time(s, host, "AVR\n", &got);
+        QVERIFY2(fast < 30, qPrintable(QString::number(fast)));
+    }
+
+    void pacing_follows_the_line() {
+        sim::Simulator s;
+        s.instrument().set_version_reply(kLongReply);
+        s.set_pacing_baud(sim::kLineBaud);
+        QVERIFY(s.open());
+        PtyClient host;
+        QVERIFY(host.open(s.slave_path(), B19200));
+        QByteArray got;
+        double ms = reply_time(s, host, "AVR\n", &got);
+        QCOMPARE(got, kLongReply + "\r");
+        QVERIFY2(ms >= 50 && ms < 100, qPrintable(QString::number(ms))); // 52 ms
+        QVERIFY(host.open(s.slave_path(), B4800));
+        ms = reply_time(s, host, "AVR\n", &got);
+        QVERIFY2(ms >= 205 && ms < 280, qPrintable(QString::number(ms))); // 208 ms
+    }
+
+    void response_delay() {
+        sim::Simulator s;
+        s.set_response_delay_ms(80);
+        QVERIFY(s.open());
+        PtyClient host;
+        QVERIFY(host.open(s.slave_path()));
+        QByteArray got;
+        const double ms = reply_time(s, host, "ACT\n", &got);
+        QCOMPARE(got, QByteArray("32\r"));
+        QVERIFY2(ms >= 79 && ms < 150, qPrintable(QString::number(ms)));
+    }
+
+    void thread_answers_while_the_caller_sleeps() {
+        sim::SimulatorThread t;
+        QVERIFY2(t.is_open(), qPrintable(t.error()));
+        t.call([](sim::Simulator& s) {
+            s.instrument().set_value("FS1", "1234");
+            s.add_instrument('B');
+        });
+        QCOMPARE(t.get([](sim::Simulator& s) { return s.instruments().size(); }), size_t(2));
+        PtyClient host;
+        QVERIFY(host.open(t.slave_path()));
+        host.send("AFS1\n");
+        ::usleep(200 * 1000); // no events served here
+        QCOMPARE(host.read_for(10), QByteArray("1234\r"));
+        // The waits run in the calling thread's event loop.
+        host.send("BVR\nASS\n");
+        QVERIFY(t.simulator().wait_for_frames(3, 1000));
+        QVERIFY(t.simulator().wait_for_sent(3, 1000));
+        QCOMPARE(host.read_for(50), QByteArray("Model 1200+ v1.32\r0400\r"));
+        QCOMPARE(t.simulator().received().last(), QByteArray("ASS\n"));
+        QVERIFY(t.simulator().wait_until_idle(100));
+    }
+};
+
+VRK_TEST_CLASS(TestTiming)
+#include "tst_timing.moc"
