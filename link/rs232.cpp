@@ -1,0 +1,515 @@
+#include "link/rs232.h"
+
+#include "common/end_program.h"
+#include "common/gib.h"
+#include "common/tolz_text.h"
+#include "common/tolz_time.h"
+#include "link/hexstr.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/window.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <cmath>
+
+namespace rs232 {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct State {
+    platform::SerialPort* port = nullptr;
+    QString prefix;
+    Long min_timeout = 0;
+    bool busy = false;
+    Long good = 0;
+    // What the last opening asked for, so a reset can reopen a port whose
+    // state can no longer be read.
+    Long last_baud = 0;
+};
+State& st() {
+    static State s;
+    return s;
+}
+
+bool ends_with_terminator(const QString& s) {
+    return !s.isEmpty() && (s.back() == u'\r' || s.back() == u'\n');
+}
+
+QString not_open_text(const platform::SerialPort* port) {
+    return u'!' + (port ? port->port_name() : QStringLiteral("COM0")) +
+           QStringLiteral(" Not Open!");
+}
+
+// The command as the user may see it: a confidential command keeps its
+// two-letter code and hides the rest.
+QString shown_text(const QString& command, Shown shown) {
+    if (shown == Shown::Plain || command.size() <= 2)
+        return command;
+    return command.left(2) + QString(command.size() - 2, u'*');
+}
+
+QString escaped(const QString& s) {
+    QString out = s;
+    out.replace(u'\r', QStringLiteral("\\r"));
+    out.replace(u'\n', QStringLiteral("\\n"));
+    return out;
+}
+
+QString tail_from_comma(const QString& settings) {
+    const qsizetype comma = settings.indexOf(u',');
+    return comma < 0 ? QString() : settings.mid(comma);
+}
+
+// Sleeps until characters arrive, the line goes away or ms pass. Timers and
+// painting go on meanwhile; user input waits until the exchange is over.
+void wait_for_input(platform::SerialPort& port, double ms) {
+    QEventLoop loop;
+    QObject::connect(&port, &platform::SerialPort::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&port, &platform::SerialPort::hangup, &loop, &QEventLoop::quit);
+    platform::clock::run_loop_for(loop, static_cast<int>(std::ceil(ms)),
+                                  QEventLoop::ExcludeUserInputEvents);
+}
+
+// Ends a transaction: clears the busy flag and lets the input that was held
+// back during the exchange through.
+void end_transaction() {
+    st().busy = false;
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+// ---- The port -------------------------------------------------------------------
+
+void attach_port(platform::SerialPort* port, const QString& id) {
+    st().port = port;
+    set_id_prefix(id);
+}
+
+platform::SerialPort* attached_port() { return st().port; }
+
+void set_id_prefix(const QString& id) {
+    if (id.isEmpty()) {
+        st().prefix.clear();
+        return;
+    }
+    const QChar c = id[0];
+    const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'*';
+    st().prefix = ok ? QString(c) : QStringLiteral("A");
+}
+
+QString id_prefix() { return st().prefix; }
+Long min_timeout_ms() { return st().min_timeout; }
+
+bool port_is_open(const platform::SerialPort& port) { return port.port_open(); }
+QString port_name(const platform::SerialPort& port) { return port.port_name(); }
+QString port_settings(const platform::SerialPort& port) { return port.settings(); }
+
+void apply_port_settings(platform::SerialPort& port, const QString& text) {
+    Integer next = 0;
+    Long b = tolz::parse_long(text, next);
+    // The control's settings cannot name the fast rates; open_at_baud sets
+    // those on the open device.
+    if (b > 115200 || b <= 0)
+        b = 9600;
+    const QString rest = text.mid(next - 1);
+    const QString settings =
+        QString::number(b) + (rest.size() >= 2 ? rest : QStringLiteral(",n,8,1"));
+    st().min_timeout = static_cast<Long>(tolz::round_half_even(7.68e6 / b + 10));
+    port.set_settings(settings);
+}
+
+QString open_at_baud(platform::SerialPort& port, Long baud) {
+    if (baud < 200000)
+        apply_port_settings(port, QString::number(baud) + tail_from_comma(port.settings()));
+    port.set_port_open(true);
+    st().last_baud = baud;
+    tolz::debug_trace(QStringLiteral("OPEN ") + port.port_name() + u' ' + port.settings(), false);
+    QString error;
+    int code = 0;
+    if (port.port_open()) {
+        int actual = 0;
+        try {
+            actual = port.baud_rate();
+        } catch (const platform::SerialError& e) {
+            error = QStringLiteral("Could not read state of the port:") +
+                    QString::number(e.os_error());
+            code = 8021;
+        }
+        if (code == 0 && actual != baud) {
+            try {
+                port.set_baud_rate(baud);
+            } catch (const platform::SerialError& e) {
+                error = QStringLiteral("Could not set baud rate of ") + QString::number(baud) +
+                        u':' + QString::number(e.os_error());
+                code = 8015;
+            }
+        }
+        // A port that cannot run at the asked rate is closed again, so that
+        // the caller's next attempt starts clean.
+        if (code != 0)
+            port.set_port_open(false);
+    } else {
+        error = QStringLiteral("Operation valid iff port is open");
+        code = 8018;
+    }
+    if (code == 0)
+        return QString();
+    return error + kCrLf + QStringLiteral("Error Code:") + QString::number(code);
+}
+
+QString open_port(platform::SerialPort& port, const QString& text) {
+    Integer next = 0;
+    const Long full = tolz::parse_long(text, next);
+    try {
+        apply_port_settings(port, text);
+        return open_at_baud(port, full);
+    } catch (const platform::SerialError&) {
+        return QStringLiteral("Unable to open ") + port.port_name();
+    }
+}
+
+void close_port(platform::SerialPort& port) {
+    port.set_port_open(false);
+    tolz::debug_trace(QStringLiteral("CLOS ") + port.port_name() + u' ' + port.settings(), false);
+}
+
+Long port_baud(const platform::SerialPort& port) { return port.baud_rate(); }
+
+QString read_input(platform::SerialPort& port) {
+    if (port.in_buffer_count() == 0)
+        return QString();
+    return port.input();
+}
+
+void write_output(platform::SerialPort& port, const QString& text) { port.set_output(text); }
+
+void reset_port(const QString& where) {
+    platform::SerialPort* port = st().port;
+    if (!port)
+        return;
+    tolz::debug_trace(QStringLiteral("RS232 Resetting ") + port->port_name() +
+                          QStringLiteral(" in ") + where,
+                      false);
+    Long baud = 0;
+    try {
+        baud = port_baud(*port);
+    } catch (const platform::SerialError&) {
+        // The port did not reopen last time: use what was last applied.
+        baud = st().last_baud > 0 ? st().last_baud : 9600;
+    }
+    const QString settings = port->settings();
+    close_port(*port);
+    tolz::wait_ms(100, 0);
+    open_port(*port, QString::number(baud) + tail_from_comma(settings));
+}
+
+// ---- Exchanges --------------------------------------------------------------------
+
+QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
+    platform::SerialPort* port = st().port;
+    if (!port || !port->port_open())
+        return not_open_text(port);
+    write_output(*port, st().prefix + command + u'\n');
+    tolz::debug_trace(QStringLiteral("SENT ") + st().prefix + shown_text(command, shown), false);
+    const double wait = std::max(timeout_ms, static_cast<double>(st().min_timeout));
+    const double start = tolz::ms_clock();
+    QString received;
+    for (;;) {
+        received += read_input(*port);
+        if (ends_with_terminator(received))
+            break;
+        const double remaining = start + wait - tolz::ms_clock();
+        if (remaining <= 0)
+            break;
+        wait_for_input(*port, remaining);
+    }
+    tolz::debug_trace(QStringLiteral("GOT \"") + escaped(received) + u'"', false);
+    if (command.size() == 3 && command.startsWith(QLatin1String("ID")) &&
+        received.chopped(ends_with_terminator(received) ? 1 : 0) == QLatin1String("OK"))
+        set_id_prefix(command.mid(2, 1));
+    return received;
+}
+
+QString read_reply_once(const QString& command, double timeout_ms) {
+    QString r = send_and_wait(command, timeout_ms);
+    if (ends_with_terminator(r))
+        r.chop(1);
+    return r;
+}
+
+QString transact(const QString& command, double timeout_ms, Shown shown) {
+    State& s = st();
+    if (s.busy) {
+        // Only a timer or another non-input handler can get here while an
+        // exchange waits; it cannot be served without mixing two exchanges
+        // on the wire, so it is refused.
+        tolz::debug_trace(QStringLiteral("RS232 BUSY, refused ") + shown_text(command, shown),
+                          false);
+        return QString();
+    }
+    s.busy = true;
+    // Clears the flag however the transaction ends (an Abort in a test ends it
+    // with an exception).
+    struct BusyGuard {
+        ~BusyGuard() { st().busy = false; }
+    } guard;
+    ++s.good;
+    if (!s.port || !s.port->port_open())
+        return not_open_text(s.port);
+    Long failures = 0;
+    QPointer<QWidget> window;
+    bool have_title = false;
+    QString saved_title;
+    QString received;
+    auto restore_title = [&](const QString& suffix) {
+        if (have_title && window) {
+            platform::window::set_title(window, saved_title);
+            tolz::debug_trace(QStringLiteral("RS232 WHANDLE:") +
+                                  QString::number(reinterpret_cast<quintptr>(window.data()), 16) +
+                                  QStringLiteral(" RESTORE:") + saved_title + suffix,
+                              false);
+        }
+    };
+    for (;;) {
+        const QString waiting = s.port ? read_input(*s.port) : QString();
+        if (!waiting.isEmpty())
+            received += waiting;
+        else
+            received = send_and_wait(command, timeout_ms, shown);
+        if (ends_with_terminator(received)) {
+            if (received.startsWith(u'!'))
+                s.good = 0;
+            restore_title(QString());
+            end_transaction();
+            return received.chopped(1);
+        }
+        ++failures;
+        tolz::debug_trace(QStringLiteral("RS232 REPT") +
+                              QStringLiteral("%1").arg(failures, 4, 10, QLatin1Char('0')) + u' ' +
+                              s.prefix + shown_text(command, shown) + u'(' +
+                              tolz::double_text(timeout_ms) + QStringLiteral(") GOT\"") +
+                              escaped(received) + QStringLiteral("\" ") +
+                              QString::number(s.good - 1) + QStringLiteral(" good messages"),
+                          false);
+        if (!window) {
+            window = platform::window::active_window();
+            if (!window)
+                tolz::debug_trace(QStringLiteral("RS232 whandle=0 0"), false);
+        }
+        if (window) {
+            if (!have_title) {
+                saved_title = platform::window::title(window).left(127).trimmed();
+                have_title = true;
+                tolz::debug_trace(QStringLiteral("RS232 WHANDLE:") +
+                                      QString::number(reinterpret_cast<quintptr>(window.data()), 16) +
+                                      QStringLiteral("   TITLE:") + saved_title,
+                                  false);
+            }
+            platform::window::set_title(window, QStringLiteral("No replie to \"") +
+                                                    shown_text(command, shown) +
+                                                    QStringLiteral("\"  Recieved \"") + received +
+                                                    u'"');
+            platform::window::flash(window);
+        }
+        if (failures % 3 == 0 &&
+            failure_prompt(command, received, failures, timeout_ms, QString(), shown) == 2)
+            break;
+        tolz::wait_ms(100, 0);
+        reset_port(QStringLiteral("get_reply"));
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    restore_title(QStringLiteral("   FAIL"));
+    end_transaction();
+    return QString();
+}
+
+Integer failure_prompt(const QString& command, const QString& got, Long retries,
+                       double timeout_ms, const QString& what, Shown shown) {
+    const QString port = st().port ? st().port->port_name() : QStringLiteral("COM0");
+    QString text = QStringLiteral("Communications Failure on ") + port + kCrLf +
+                   QStringLiteral("   Sent    :\"") + st().prefix + shown_text(command, shown) +
+                   u'"' + kCrLf + QStringLiteral("   Got     :\"") + got + u'"' + kCrLf +
+                   QStringLiteral("   Retries :") + QString::number(retries) + kCrLf +
+                   QStringLiteral("   Timeout :") + tolz::double_text(timeout_ms) +
+                   QStringLiteral(" ms") + kCrLf + QStringLiteral("   ExitFlag:False") + kCrLf;
+    if (!what.isEmpty()) {
+        const QChar first = what[0];
+        const bool vowel = QStringLiteral("aeiou").contains(first);
+        text += QStringLiteral("   Expecting ") + (vowel ? QStringLiteral("an") : QStringLiteral("a")) +
+                u' ' + what + u'.' + kCrLf;
+    }
+    const Integer r = gib::gmb_show(text, "Abort|Retry|Skip", 0, QString(), "Courier New", 0, 8, 36);
+    if (r == 0)
+        tolz::end_program_now(1);
+    return r;
+}
+
+// ---- Typed readers ------------------------------------------------------------------
+
+namespace {
+
+// The common frame of the decimal readers: repeat until `accept` takes the
+// reply; the port is reset after every second bad reply and the user asked
+// after every third.
+template <class Accept>
+bool read_decimal(const QString& command, double timeout_ms, const QString& what,
+                  const QString& reset_word, Accept accept) {
+    Long bad = 0;
+    for (;;) {
+        const QString reply = transact(command, timeout_ms);
+        if (accept(reply))
+            return true;
+        ++bad;
+        if (bad % 2 == 0)
+            reset_port(reset_word);
+        if (bad % 3 == 0 && failure_prompt(command, reply, bad, timeout_ms, what) == 2)
+            return false;
+    }
+}
+
+// The hex readers ask after every bad reply.
+template <class Accept>
+bool read_hex(const QString& command, double timeout_ms, const QString& what, Accept accept) {
+    Long bad = 0;
+    for (;;) {
+        const QString reply = transact(command, timeout_ms);
+        if (accept(reply))
+            return true;
+        ++bad;
+        if (failure_prompt(command, reply, bad, timeout_ms, what) == 2)
+            return false;
+    }
+}
+
+bool numeric_reply(const QString& r) { return tolz::to_double_dot(r).has_value(); }
+
+} // namespace
+
+QString query_numeric(const QString& command, double timeout_ms, const QString& what) {
+    QString value;
+    if (!read_decimal(command, timeout_ms, what, QStringLiteral("get_numeric"),
+                      [&](const QString& r) {
+                          if (!numeric_reply(r))
+                              return false;
+                          value = r;
+                          return true;
+                      }))
+        return QStringLiteral("0");
+    return value;
+}
+
+Single query_single(const QString& command, double timeout_ms) {
+    const QString t = query_numeric(command, timeout_ms, QStringLiteral("32-bit floating point number"));
+    return static_cast<Single>(tolz::to_double_dot(t).value_or(0));
+}
+
+double query_double(const QString& command, double timeout_ms) {
+    const QString t = query_numeric(command, timeout_ms, QStringLiteral("64-bit floating point number"));
+    return tolz::to_double_dot(t).value_or(0);
+}
+
+Long query_long(const QString& command, double timeout_ms) {
+    Long value = 0;
+    if (!read_decimal(command, timeout_ms, QStringLiteral("long number"), QStringLiteral("get_si32"),
+                      [&](const QString& r) {
+                          Integer next = 0;
+                          const Long v = tolz::parse_long(r, next);
+                          if (next != r.size() + 1)
+                              return false;
+                          value = v;
+                          return true;
+                      }))
+        return 0;
+    return value;
+}
+
+Integer query_integer(const QString& command, double timeout_ms) {
+    Integer value = 0;
+    if (!read_decimal(command, timeout_ms, QStringLiteral("integer number"),
+                      QStringLiteral("get_si16"), [&](const QString& r) {
+                          Integer v = 0, next = 0;
+                          if (!tolz::parse_int_whole(r, v, next))
+                              return false;
+                          value = v;
+                          return true;
+                      }))
+        return 0;
+    return value;
+}
+
+bool send_until_ok(const QString& command, double timeout_ms, Integer tries, Shown shown) {
+    const Integer series = tries < 1 ? Integer(1) : tries;
+    for (;;) {
+        QString last;
+        for (Integer i = 0; i < series; ++i) {
+            last = transact(command, timeout_ms, shown);
+            if (last == QLatin1String("OK"))
+                return true;
+            tolz::debug_trace(QStringLiteral("RS232 OK-RETRY:SENT") + st().prefix +
+                                  shown_text(command, shown) + QStringLiteral(" GOT") + last,
+                              false);
+        }
+        if (failure_prompt(command, last, series, timeout_ms, QStringLiteral("\"OK\""), shown) ==
+            2)
+            return false;
+    }
+}
+
+Long query_hex_long(const QString& command, double timeout_ms, bool allow_long) {
+    Long value = 0;
+    if (!read_hex(command, timeout_ms, QStringLiteral("hex-long32"), [&](const QString& r) {
+            if (!hexstr::is_hex_text(r) || (!allow_long && r.size() > 8))
+                return false;
+            value = hexstr::hex_to_long(r);
+            return true;
+        }))
+        return 0;
+    return value;
+}
+
+Integer query_hex_int16(const QString& command, double timeout_ms, bool allow_long) {
+    Integer value = 0;
+    if (!read_hex(command, timeout_ms, QStringLiteral("hex-int16"), [&](const QString& r) {
+            if (!hexstr::is_hex_text(r) || (!allow_long && r.size() > 4))
+                return false;
+            value = hexstr::hex_to_int16(r);
+            return true;
+        }))
+        return 0;
+    return value;
+}
+
+Integer query_hex_int(const QString& command, double timeout_ms) {
+    Integer value = 0;
+    if (!read_hex(command, timeout_ms, QStringLiteral("hex-int"), [&](const QString& r) {
+            if (!hexstr::is_hex_text(r))
+                return false;
+            value = hexstr::hex_to_int16(r);
+            return true;
+        }))
+        return 0;
+    return value;
+}
+
+Integer query_hex_byte(const QString& command, double timeout_ms) {
+    Integer value = 0;
+    if (!read_hex(command, timeout_ms, QStringLiteral("hex-int8"), [&](const QString& r) {
+            if (!hexstr::is_hex_text(r) || r.size() != 2)
+                return false;
+            value = hexstr::hex_to_int16(r);
+            return true;
+        }))
+        return 0;
+    return value;
+}
+
+bool busy() { return st().busy; }
+Long good_messages() { return st().good; }
+
+} // namespace rs232

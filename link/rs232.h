@@ -1,0 +1,90 @@
+#pragma once
+// The serial link: the only path between a program and an instrument. It
+// owns the wire frame (ID prefix, command, LF; replies end with CR or LF),
+// opens, closes and resets the port, runs one exchange at a time with a
+// time-out that never falls below a floor derived from the baud rate,
+// repeats exchanges that get no complete reply, marks the active window
+// while the instrument is silent, and asks the user through the
+// communications-failure prompt whether to abort, retry or skip.
+//
+// Time-outs here are milliseconds (Double); a time-out below the floor, zero
+// or negative asks for the floor.
+//
+// While an exchange waits for its reply the program keeps serving timers and
+// painting, but user input is held back until the exchange has ended, so a
+// click can never start a second exchange in the middle of one.
+#include "common/types.h"
+
+#include <QString>
+
+namespace platform {
+class SerialPort;
+}
+
+namespace rs232 {
+
+// ---- The port -------------------------------------------------------------------
+
+// The link works on this port object from now on; then set_id_prefix(id).
+void attach_port(platform::SerialPort* port, const QString& id);
+platform::SerialPort* attached_port();
+// "" gives no prefix; otherwise the first character when it is "A"-"Z",
+// "a"-"z" or "*", else "A".
+void set_id_prefix(const QString& id);
+QString id_prefix();
+// The time-out floor in milliseconds for the applied settings (0 before any).
+Long min_timeout_ms();
+
+bool port_is_open(const platform::SerialPort& port);
+QString port_name(const platform::SerialPort& port);
+QString port_settings(const platform::SerialPort& port);
+void apply_port_settings(platform::SerialPort& port, const QString& text);
+// "" on success, else the error text with its "Error Code:" line.
+QString open_at_baud(platform::SerialPort& port, Long baud);
+QString open_port(platform::SerialPort& port, const QString& text);
+void close_port(platform::SerialPort& port);
+// The true baud rate of the open port. Throws platform::SerialError (8018
+// on a closed port, 8021 when the system does not tell).
+Long port_baud(const platform::SerialPort& port);
+QString read_input(platform::SerialPort& port);
+void write_output(platform::SerialPort& port, const QString& text);
+void reset_port(const QString& where);
+
+// ---- Exchanges --------------------------------------------------------------------
+
+// A confidential command shows its value masked in the failure prompt, the
+// window title and the trace.
+enum class Shown { Plain, Confidential };
+
+QString send_and_wait(const QString& command, double timeout_ms, Shown shown = Shown::Plain);
+QString read_reply_once(const QString& command, double timeout_ms);
+// The reply without its terminator; "" after Skip; the not-open text when the
+// port is closed.
+QString transact(const QString& command, double timeout_ms, Shown shown = Shown::Plain);
+// The communications-failure prompt: 0 (Abort) ends the program before
+// returning; 1 Retry, 2 Skip.
+Integer failure_prompt(const QString& command, const QString& got, Long retries,
+                       double timeout_ms, const QString& what, Shown shown = Shown::Plain);
+
+// ---- Typed readers ------------------------------------------------------------------
+
+QString query_numeric(const QString& command, double timeout_ms, const QString& what);
+Single query_single(const QString& command, double timeout_ms);
+double query_double(const QString& command, double timeout_ms);
+Long query_long(const QString& command, double timeout_ms);
+Integer query_integer(const QString& command, double timeout_ms);
+bool send_until_ok(const QString& command, double timeout_ms, Integer tries,
+                   Shown shown = Shown::Plain);
+Long query_hex_long(const QString& command, double timeout_ms, bool allow_long);
+Integer query_hex_int16(const QString& command, double timeout_ms, bool allow_long);
+Integer query_hex_int(const QString& command, double timeout_ms);
+Integer query_hex_byte(const QString& command, double timeout_ms);
+
+// ---- Tests and diagnostics --------------------------------------------------------
+
+// True while an exchange is under way.
+bool busy();
+// The count of good messages that the trace shows.
+Long good_messages();
+
+} // namespace rs232

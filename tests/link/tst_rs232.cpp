@@ -1,0 +1,367 @@
+#include "tests/support/registry.h"
+#include "tests/support/scripted_prompter.h"
+
+#include "common/end_program.h"
+#include "common/tolz_time.h"
+#include "link/rs232.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "sim/simulator_thread.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+using sim::Fault;
+
+namespace {
+
+// The link on COM1, at 115200 baud, talking to a simulator in a thread of
+// its own (the link sleeps without serving events between retries).
+struct Line {
+    sim::SimulatorThread sim;
+    platform::SerialPort port;
+    explicit Line(const QString& settings = "115200,n,8,1") {
+        sim.call([](sim::Simulator& s) { s.set_link_path(QDir::currentPath() + "/com1"); });
+        qputenv("VRK_COM1", (QDir::currentPath() + "/com1").toLocal8Bit());
+        port.set_comm_port(1);
+        rs232::attach_port(&port, "A");
+        const QString err = rs232::open_port(port, settings);
+        if (!err.isEmpty())
+            qWarning("open: %s", qPrintable(err));
+    }
+    ~Line() {
+        rs232::close_port(port);
+        rs232::attach_port(nullptr, "");
+    }
+    void fault(const Fault& f) {
+        sim.call([&](sim::Simulator& s) { s.add_fault(f); });
+    }
+    QList<QByteArray> frames() const { return sim.simulator().received(); }
+    void clear() {
+        sim.call([](sim::Simulator& s) { s.clear_log(); });
+    }
+};
+
+const QString kFailureHead = "Communications Failure on COM1\r\n";
+
+} // namespace
+
+class TestRs232 : public QObject {
+    Q_OBJECT
+private slots:
+    void frames_and_prefixes() {
+        Line line;
+        QCOMPARE(rs232::transact("VR", -149), QString("Model 1200+ v1.32"));
+        rs232::set_id_prefix("");
+        QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+        rs232::set_id_prefix("7");
+        QCOMPARE(rs232::id_prefix(), QString("A"));
+        rs232::transact("TY2", -149);
+        rs232::set_id_prefix("*B");
+        QCOMPARE(rs232::id_prefix(), QString("*"));
+        rs232::transact("TY3", -149);
+        QCOMPARE(line.frames(),
+                 (QList<QByteArray>{"AVR\n", "TY1\n", "ATY2\n", "*TY3\n"}));
+    }
+
+    void terminators() {
+        Line line;
+        QCOMPARE(rs232::transact("SS4000", -149), QString("OK")); // now answers with LF
+        QCOMPARE(line.sim.simulator().sent().last(), QByteArray("OK\n"));
+        QCOMPARE(rs232::transact("SS", -149), QString("4000"));
+        QCOMPARE(rs232::transact("SS0000", -149), QString("OK"));
+        line.fault(Fault::crlf("VR"));
+        QCOMPARE(rs232::transact("VR", -149), QString("Model 1200+ v1.32\r"));
+        line.fault(Fault::split("FS1", {2, 1}, 30));
+        QCOMPARE(rs232::transact("FS1", -149), QString("10000"));
+    }
+
+    void split_reply_is_joined() {
+        Line line;
+        line.sim.call([](sim::Simulator& s) { s.instrument().set_value("UN1", "12,34"); });
+        line.fault(Fault::split("UN1", {3}, 40)); // "12," then "34" CR
+        QCOMPARE(rs232::transact("UN1", 500), QString("12,34"));
+        QCOMPARE(line.sim.simulator().sent().size(), 2);
+        // Without its terminator a reply is a miss, however complete it looks.
+        line.fault(Fault::garble("VR", "OK", false));
+        vrk::test::ScriptedPrompter p;
+        QCOMPARE(rs232::transact("VR", -149), QString("Model 1200+ v1.32"));
+        QCOMPARE(line.frames().last(), QByteArray("AVR\n"));
+        QCOMPARE(line.frames().size(), 3);
+    }
+
+    void floor_table_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("floor");
+        QTest::addColumn<QString>("applied");
+        QTest::newRow("300") << "300" << 25610 << "300,n,8,1";
+        QTest::newRow("1200") << "1200" << 6410 << "1200,n,8,1";
+        QTest::newRow("2400") << "2400" << 3210 << "2400,n,8,1";
+        QTest::newRow("4800") << "4800" << 1610 << "4800,n,8,1";
+        QTest::newRow("9600") << "9600" << 810 << "9600,n,8,1";
+        QTest::newRow("19200") << "19200" << 410 << "19200,n,8,1";
+        QTest::newRow("38400 e71") << "38400,e,7,1" << 210 << "38400,e,7,1";
+        QTest::newRow("57600") << "57600" << 143 << "57600,n,8,1";
+        QTest::newRow("115200") << "115200,n,8,1" << 77 << "115200,n,8,1";
+        QTest::newRow("230400") << "230400" << 810 << "9600,n,8,1";
+        QTest::newRow("one char tail") << "4800," << 1610 << "4800,n,8,1";
+    }
+    void floor_table() {
+        QFETCH(QString, settings);
+        QFETCH(int, floor);
+        QFETCH(QString, applied);
+        platform::SerialPort port;
+        rs232::apply_port_settings(port, settings);
+        QCOMPARE(int(rs232::min_timeout_ms()), floor);
+        QCOMPARE(rs232::port_settings(port), applied);
+    }
+
+    void fast_rate_set_on_the_device() {
+        Line line("230400,n,8,1");
+        QVERIFY(rs232::port_is_open(line.port));
+        QCOMPARE(int(rs232::port_baud(line.port)), 230400);
+        QCOMPARE(rs232::port_settings(line.port), QString("9600,n,8,1"));
+        QCOMPARE(int(rs232::min_timeout_ms()), 810);
+        QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+    }
+
+    void not_open_and_open_errors() {
+        platform::SerialPort port;
+        port.set_comm_port(3);
+        rs232::attach_port(&port, "A");
+        QCOMPARE(rs232::transact("VR", 200), QString("!COM3 Not Open!"));
+        QCOMPARE(rs232::send_and_wait("VR", 200), QString("!COM3 Not Open!"));
+        qputenv("VRK_COM3", "/no/such/device");
+        QCOMPARE(rs232::open_port(port, "9600,n,8,1"), QString("Unable to open COM3"));
+        QVERIFY(!rs232::port_is_open(port));
+        QVERIFY_THROWS_EXCEPTION(platform::SerialError, rs232::port_baud(port));
+        rs232::attach_port(nullptr, "");
+    }
+
+    void silent_instrument_prompts_every_third_miss_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("retry") << 1 << "Model 1200+ v1.32" << 4;
+        QTest::newRow("skip") << 2 << "" << 3;
+        QTest::newRow("abort") << 0 << "<ended>" << 3;
+    }
+    void silent_instrument_prompts_every_third_miss() {
+        QFETCH(int, answer);
+        QFETCH(QString, result);
+        QFETCH(int, sent);
+        Line line;
+        QWidget window;
+        window.setWindowTitle("Main   ");
+        window.show();
+        QApplication::setActiveWindow(&window);
+        line.fault(Fault::silence("VR", 3));
+        vrk::test::ScriptedPrompter p;
+        p.gmb_answers.push_back(answer);
+        QString title_at_prompt;
+        // The title as the user sees it while the prompt is up.
+        struct Watch : platform::Prompter {
+            vrk::test::ScriptedPrompter& inner;
+            QWidget& w;
+            QString& seen;
+            Watch(vrk::test::ScriptedPrompter& i, QWidget& ww, QString& s)
+                : inner(i), w(ww), seen(s) {}
+            platform::MsgAnswer message_box(const platform::MessageRequest& r) override {
+                return inner.message_box(r);
+            }
+            std::optional<int> gmb(const platform::GmbRequest& r) override {
+                seen = w.windowTitle();
+                return inner.gmb(r);
+            }
+            std::optional<QString> file_dialog(const platform::FileDialogRequest& r) override {
+                return inner.file_dialog(r);
+            }
+            std::optional<QString> input_box(const platform::InputBoxRequest& r) override {
+                return inner.input_box(r);
+            }
+        } watch(p, window, title_at_prompt);
+        auto* old = platform::set_prompter(&watch);
+        QString got;
+        try {
+            got = rs232::transact("VR", -149);
+        } catch (const tolz::ProgramEnded&) {
+            got = "<ended>";
+        }
+        platform::set_prompter(old);
+        QCOMPARE(got, result);
+        QCOMPARE(line.frames().size(), qsizetype(sent));
+        for (const auto& f : line.frames())
+            QCOMPARE(f, QByteArray("AVR\n"));
+        QCOMPARE(p.gmbs.size(), size_t(1));
+        QCOMPARE(p.gmbs[0].prompt, kFailureHead + "   Sent    :\"AVR\"\r\n"
+                                                  "   Got     :\"\"\r\n"
+                                                  "   Retries :3\r\n"
+                                                  "   Timeout :-149 ms\r\n"
+                                                  "   ExitFlag:False\r\n");
+        QCOMPARE(p.gmbs[0].buttons, QString("Abort|Retry|Skip"));
+        QCOMPARE(p.gmbs[0].font, QString("Courier New"));
+        QCOMPARE(title_at_prompt, QString("No replie to \"VR\"  Recieved \"\""));
+        if (answer != 0)
+            QCOMPARE(window.windowTitle(), QString("Main"));
+        QVERIFY(!rs232::busy());
+    }
+
+    void confidential_value_is_masked() {
+        Line line;
+        line.fault(Fault::silence("XZ1", 3));
+        vrk::test::ScriptedPrompter p;
+        p.gmb_answers.push_back(2);
+        QCOMPARE(rs232::transact("XZ1234", -149, rs232::Shown::Confidential), QString());
+        QVERIFY(p.gmbs[0].prompt.contains("   Sent    :\"AXZ****\"\r\n"));
+        QVERIFY(!p.gmbs[0].prompt.contains("1234"));
+        QCOMPARE(line.frames().first(), QByteArray("AXZ1234\n")); // the wire is unchanged
+    }
+
+    void late_reply_is_the_next_reply() {
+        Line line;
+        line.fault(Fault::silence("VR", 2));
+        line.fault(Fault::late("VR", 300));
+        vrk::test::ScriptedPrompter p;
+        p.gmb_answers.push_back(2);
+        QCOMPARE(rs232::transact("VR", -149), QString());
+        // The late reply lands while nobody asks.
+        platform::clock::sleep_with_events(500);
+        const int before = line.frames().size();
+        QCOMPARE(rs232::transact("TY1", -149), QString("Model 1200+ v1.32"));
+        QCOMPARE(line.frames().size(), before); // TY1 was never sent
+    }
+
+    void hang_up_is_survived() {
+        Line line;
+        line.fault(Fault::hang_up("VR", 300));
+        vrk::test::ScriptedPrompter p;
+        for (int i = 0; i < 5; ++i)
+            p.gmb_answers.push_back(1);
+        const QString got = rs232::transact("VR", -149);
+        QCOMPARE(got, QString("Model 1200+ v1.32"));
+        QVERIFY(rs232::port_is_open(line.port));
+        QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+    }
+
+    void id_change_moves_the_prefix() {
+        Line line;
+        QCOMPARE(rs232::transact("IDB", -149), QString("OK"));
+        QCOMPARE(rs232::id_prefix(), QString("B"));
+        QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+        QCOMPARE(line.frames().last(), QByteArray("BTY1\n"));
+        // A reply other than "OK", or a longer command, changes nothing.
+        QCOMPARE(rs232::transact("IDCC", -149), QString("?"));
+        QCOMPARE(rs232::id_prefix(), QString("B"));
+    }
+
+    void typed_readers_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expecting");
+        QTest::newRow("long") << "long" << QStringList{"-12"} << QList<int>{} << "-12" << "";
+        QTest::newRow("long empty") << "long" << QStringList{""} << QList<int>{} << "0" << "";
+        QTest::newRow("long bad thrice")
+            << "long" << QStringList{"12a", "12a", "12a", "5"} << QList<int>{1} << "5"
+            << "   Expecting a long number.\r\n";
+        QTest::newRow("long overflow skipped")
+            << "long" << QStringList{"99999999999", "99999999999", "99999999999"}
+            << QList<int>{2} << "0" << "   Expecting a long number.\r\n";
+        QTest::newRow("integer") << "integer" << QStringList{"-32767"} << QList<int>{} << "-32767"
+                                 << "";
+        QTest::newRow("integer too big")
+            << "integer" << QStringList{"40000", "40000", "40000"} << QList<int>{2} << "0"
+            << "   Expecting an integer number.\r\n";
+        QTest::newRow("single") << "single" << QStringList{" 1.5e3 "} << QList<int>{} << "1500"
+                                << "";
+        QTest::newRow("single empty skipped")
+            << "single" << QStringList{"", "", ""} << QList<int>{2} << "0"
+            << "   Expecting a 32-bit floating point number.\r\n";
+        QTest::newRow("double") << "double" << QStringList{"-0.125"} << QList<int>{} << "-0.125"
+                                << "";
+        QTest::newRow("hex long nine digits")
+            << "hexlong" << QStringList{"123456789", "FFFFFFFF"} << QList<int>{1} << "-1"
+            << "   Expecting a hex-long32.\r\n";
+        QTest::newRow("hex int16") << "hex16" << QStringList{"FFFF"} << QList<int>{} << "-1" << "";
+        QTest::newRow("hex byte")
+            << "hexbyte" << QStringList{"F", "0FF", "0f"} << QList<int>{1, 1} << "15"
+            << "   Expecting a hex-int8.\r\n";
+        QTest::newRow("hex empty skipped") << "hexbyte" << QStringList{""} << QList<int>{2}
+                                           << "0" << "   Expecting a hex-int8.\r\n";
+    }
+    void typed_readers() {
+        QFETCH(QString, reader);
+        QFETCH(QStringList, replies);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, value);
+        QFETCH(QString, expecting);
+        Line line;
+        for (const QString& r : replies)
+            line.fault(Fault::garble("VR", r.toLatin1(), true));
+        vrk::test::ScriptedPrompter p;
+        for (int a : answers)
+            p.gmb_answers.push_back(a);
+        QString got;
+        if (reader == "long")
+            got = QString::number(rs232::query_long("VR", -149));
+        else if (reader == "integer")
+            got = QString::number(rs232::query_integer("VR", -149));
+        else if (reader == "single")
+            got = QString::number(rs232::query_single("VR", -149));
+        else if (reader == "double")
+            got = QString::number(rs232::query_double("VR", -149));
+        else if (reader == "hexlong")
+            got = QString::number(rs232::query_hex_long("VR", -149, false));
+        else if (reader == "hex16")
+            got = QString::number(rs232::query_hex_int16("VR", -149, false));
+        else if (reader == "hexbyte")
+            got = QString::number(rs232::query_hex_byte("VR", -149));
+        QCOMPARE(got, value);
+        VERIFY_PROMPTER_DONE(p);
+        if (!expecting.isEmpty())
+            QVERIFY2(p.gmbs.back().prompt.endsWith(expecting), qPrintable(p.gmbs.back().prompt));
+    }
+
+    void send_until_ok_series() {
+        Line line;
+        line.fault(Fault::refuse("FS1", "NO").count(3));
+        vrk::test::ScriptedPrompter p;
+        p.gmb_answers.push_back(1);
+        QVERIFY(rs232::send_until_ok("FS15000", -149, 3));
+        QCOMPARE(line.frames().size(), 4);
+        QVERIFY(p.gmbs[0].prompt.contains("   Got     :\"NO\"\r\n   Retries :3\r\n"));
+        QVERIFY(p.gmbs[0].prompt.endsWith("   Expecting a \"OK\".\r\n"));
+        line.fault(Fault::refuse("FS1").count(3));
+        p.gmb_answers.push_back(2);
+        QVERIFY(!rs232::send_until_ok("FS17", -149, 3));
+    }
+
+    void nested_exchange_is_refused_not_deadlocked() {
+        Line line;
+        line.fault(Fault::late("VR", 150));
+        QString inner = "<not run>";
+        QTimer::singleShot(40, [&] { inner = rs232::transact("TY1", -149); });
+        QCOMPARE(rs232::transact("VR", 1000), QString("Model 1200+ v1.32"));
+        QCOMPARE(inner, QString());
+        QCOMPARE(line.frames(), QList<QByteArray>{"AVR\n"});
+    }
+
+    void silent_wait_costs_no_cpu() {
+        Line line;
+        line.fault(Fault::silence("VR", 1));
+        timespec a{}, b{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+        const QString r = rs232::send_and_wait("VR", 2000);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+        QCOMPARE(r, QString());
+        const double used = (b.tv_sec - a.tv_sec) * 1000.0 + (b.tv_nsec - a.tv_nsec) / 1e6;
+        QVERIFY2(used < 50, qPrintable(QString("%1 ms").arg(used)));
+    }
+};
+
+VRK_TEST_CLASS(TestRs232)
+#include "tst_rs232.moc"
