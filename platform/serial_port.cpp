@@ -28,22 +28,17 @@ struct LineSettings {
 
 std::optional<LineSettings> parse_settings(const QString& text) {
     const QStringList parts = text.split(u',');
-    if (parts.size() != 4)
-        return std::nullopt;
+    if (parts.size() != 4) return std::nullopt;
     LineSettings s;
 
     const QString& baud = parts[0];
-    if (baud.isEmpty() || baud.size() > 9)
-        return std::nullopt;
+    if (baud.isEmpty() || baud.size() > 9) return std::nullopt;
     for (QChar c : baud)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
+        if (c < u'0' || c > u'9') return std::nullopt;
     s.baud = baud.toInt();
-    if (s.baud <= 0)
-        return std::nullopt;
+    if (s.baud <= 0) return std::nullopt;
 
-    if (parts[1].size() != 1)
-        return std::nullopt;
+    if (parts[1].size() != 1) return std::nullopt;
     switch (parts[1][0].toLower().unicode()) {
     case u'n':
         s.parity = QSerialPort::NoParity;
@@ -97,11 +92,12 @@ QSerialPort::FlowControl flow_of(int handshaking) {
     }
 }
 
-QString system_text(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString system_text(int e) {
+    return QString::fromLocal8Bit(std::strerror(e));
+}
 
-#if defined(__linux__) &&                                                                      \
-    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) ||   \
-     defined(__riscv))
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) ||     \
+                           defined(__arm__) || defined(__riscv))
 // The kernel's termios2, which holds the rate as a number; glibc's termios
 // knows only the standard rate codes and cannot name 256000.
 struct KernelTermios2 {
@@ -118,12 +114,13 @@ constexpr unsigned long kGetTermios2 = _IOR('T', 0x2A, KernelTermios2);
 
 int kernel_rate(int fd) {
     KernelTermios2 t{};
-    if (::ioctl(fd, kGetTermios2, &t) != 0)
-        return 0;
+    if (::ioctl(fd, kGetTermios2, &t) != 0) return 0;
     return t.c_ospeed <= static_cast<speed_t>(INT_MAX) ? static_cast<int>(t.c_ospeed) : 0;
 }
 #else
-int kernel_rate(int) { return 0; }
+int kernel_rate(int) {
+    return 0;
+}
 #endif
 
 int rate_of_code(speed_t code) {
@@ -132,33 +129,28 @@ int rate_of_code(speed_t code) {
         int rate;
     };
     static const Pair table[] = {
-        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},
-        {B150, 150},       {B200, 200},       {B300, 300},       {B600, 600},
-        {B1200, 1200},     {B1800, 1800},     {B2400, 2400},     {B4800, 4800},
-        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
-        {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+        {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+        {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+        {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
     };
     for (const Pair& p : table)
-        if (p.code == code)
-            return p.rate;
+        if (p.code == code) return p.rate;
     return 0;
 }
 
 // A hung-up line stays readable with POLLHUP (or POLLERR) set; a spurious
 // wake-up or a full output queue does not.
 bool line_hung_up(int fd) {
-    if (fd < 0)
-        return true;
+    if (fd < 0) return true;
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) < 0)
-        return false;
+    if (::poll(&p, 1, 0) < 0) return false;
     return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool is_pseudo_terminal(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
     // The slave ends of Unix 98 pseudo-terminals (UNIX98_PTY_SLAVE_MAJOR
     // and the seven majors after it).
     const unsigned m = major(st.st_rdev);
@@ -172,8 +164,7 @@ bool is_pseudo_terminal(int fd) {
 SerialError::SerialError(int number, QString detail)
     : number_(number), description_(standard_text(number)), detail_(std::move(detail)) {
     QString w = QString::number(number_) + QStringLiteral(": ") + description_;
-    if (!detail_.isEmpty())
-        w += QStringLiteral(" (") + detail_ + u')';
+    if (!detail_.isEmpty()) w += QStringLiteral(" (") + detail_ + u')';
     what_ = w.toStdString();
 }
 
@@ -211,7 +202,9 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent) {
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::on_error);
 }
 
-SerialPort::~SerialPort() { close_device(); }
+SerialPort::~SerialPort() {
+    close_device();
+}
 
 void SerialPort::fail(SerialError e) const {
     last_error_ = e;
@@ -219,21 +212,20 @@ void SerialPort::fail(SerialError e) const {
 }
 
 void SerialPort::set_comm_port(int n) {
-    if (port_open())
-        fail(SerialError(SerialError::kPortOpen));
-    if (n < 1 || n > 255)
-        fail(SerialError(SerialError::kInvalidPortNumber, ports::port_name(n)));
+    if (port_open()) fail(SerialError(SerialError::kPortOpen));
+    if (n < 1 || n > 255) fail(SerialError(SerialError::kInvalidPortNumber, ports::port_name(n)));
     comm_port_ = n;
 }
 
-QString SerialPort::port_name() const { return ports::port_name(comm_port_); }
+QString SerialPort::port_name() const {
+    return ports::port_name(comm_port_);
+}
 
 void SerialPort::set_settings(const QString& text) {
     if (!parse_settings(text))
         fail(SerialError(SerialError::kInvalidPropertyValue, QStringLiteral("Settings ") + text));
     settings_ = text;
-    if (port_open())
-        apply_settings_to_device();
+    if (port_open()) apply_settings_to_device();
 }
 
 void SerialPort::set_handshaking(int mode) {
@@ -242,25 +234,29 @@ void SerialPort::set_handshaking(int mode) {
                          QStringLiteral("Handshaking ") + QString::number(mode)));
     handshaking_ = mode;
     if (port_open()) {
-        if (!port_.setFlowControl(flow_of(handshaking_)))
-            fail(SerialError(SerialError::kSetStateFailed, device_ + QStringLiteral(": ") + port_.errorString()));
+        if (!port_.setFlowControl(flow_of(handshaking_))) {
+            SerialError err(SerialError::kSetStateFailed,
+                            device_ + QStringLiteral(": ") + port_.errorString());
+            port_.clearError();
+            fail(err);
+        }
         apply_modem_lines();
     }
 }
 
 void SerialPort::set_dtr_enable(bool on) {
     dtr_enable_ = on;
-    if (port_open())
-        apply_modem_lines();
+    if (port_open()) apply_modem_lines();
 }
 
 void SerialPort::set_rts_enable(bool on) {
     rts_enable_ = on;
-    if (port_open())
-        apply_modem_lines();
+    if (port_open()) apply_modem_lines();
 }
 
-bool SerialPort::port_open() const { return port_.isOpen() && !line_gone_; }
+bool SerialPort::port_open() const {
+    return port_.isOpen() && !line_gone_;
+}
 
 void SerialPort::set_port_open(bool open) {
     if (open)
@@ -270,8 +266,7 @@ void SerialPort::set_port_open(bool open) {
 }
 
 void SerialPort::open_device() {
-    if (port_open())
-        fail(SerialError(SerialError::kPortAlreadyOpen, port_name()));
+    if (port_open()) fail(SerialError(SerialError::kPortAlreadyOpen, port_name()));
     // A connection that hung up and has not been cleaned up yet.
     close_device();
     last_error_ = SerialError();
@@ -281,8 +276,8 @@ void SerialPort::open_device() {
         fail(SerialError(SerialError::kInvalidPortNumber,
                          port_name() + QStringLiteral(": no device")));
     if (!QFileInfo::exists(dev))
-        fail(SerialError(SerialError::kInvalidPortNumber,
-                         dev + QStringLiteral(": no such device")));
+        fail(
+            SerialError(SerialError::kInvalidPortNumber, dev + QStringLiteral(": no such device")));
     device_ = dev;
 
     // Settings were checked when they were set.
@@ -323,8 +318,7 @@ void SerialPort::open_device() {
 
 void SerialPort::close_device() {
     if (port_.isOpen()) {
-        if (!line_gone_)
-            port_.flush();
+        if (!line_gone_) port_.flush();
         port_.close();
     }
     line_gone_ = false;
@@ -337,12 +331,11 @@ void SerialPort::apply_settings_to_device() {
     // A pseudo-terminal carries whole bytes: the system keeps it at 8 data
     // bits without parity and refuses anything else, which is no fault.
     const bool framed = !is_pseudo_terminal(port_.handle());
-    if (ok && !port_.setDataBits(s.data) && framed)
-        ok = false;
-    if (ok && !port_.setParity(s.parity) && framed)
-        ok = false;
+    if (ok && !port_.setDataBits(s.data) && framed) ok = false;
+    if (ok && !port_.setParity(s.parity) && framed) ok = false;
     if (!ok) {
-        SerialError err(SerialError::kSetStateFailed, device_ + QStringLiteral(": ") + port_.errorString());
+        SerialError err(SerialError::kSetStateFailed,
+                        device_ + QStringLiteral(": ") + port_.errorString());
         port_.clearError();
         fail(err);
     }
@@ -353,21 +346,19 @@ void SerialPort::apply_modem_lines() {
     // Pseudo-terminals and some adapters have no modem lines; the calls then
     // fail with "unsupported operation", which is no fault of the line.
     port_.setDataTerminalReady(dtr_enable_);
-    if (flow_of(handshaking_) != QSerialPort::HardwareControl)
-        port_.setRequestToSend(rts_enable_);
+    if (flow_of(handshaking_) != QSerialPort::HardwareControl) port_.setRequestToSend(rts_enable_);
     port_.clearError();
 }
 
 int SerialPort::baud_rate() const {
-    if (!port_open())
-        fail(SerialError(SerialError::kPortNotOpen, port_name()));
+    if (!port_open()) fail(SerialError(SerialError::kPortNotOpen, port_name()));
     const int fd = port_.handle();
-    if (const int rate = kernel_rate(fd); rate > 0)
-        return rate;
+    if (const int rate = kernel_rate(fd); rate > 0) return rate;
     termios t{};
     if (::tcgetattr(fd, &t) != 0) {
         const int e = errno;
-        SerialError err(SerialError::kGetStateFailed, device_ + QStringLiteral(": ") + system_text(e));
+        SerialError err(SerialError::kGetStateFailed,
+                        device_ + QStringLiteral(": ") + system_text(e));
         err.set_os_error(e);
         fail(err);
     }
@@ -378,13 +369,13 @@ int SerialPort::baud_rate() const {
 }
 
 void SerialPort::set_baud_rate(int baud) {
-    if (!port_open())
-        fail(SerialError(SerialError::kPortNotOpen, port_name()));
+    if (!port_open()) fail(SerialError(SerialError::kPortNotOpen, port_name()));
     if (baud <= 0)
         fail(SerialError(SerialError::kInvalidPropertyValue,
                          QStringLiteral("baud rate ") + QString::number(baud)));
     if (!port_.setBaudRate(baud)) {
-        SerialError err(SerialError::kSetStateFailed, device_ + QStringLiteral(": ") + port_.errorString());
+        SerialError err(SerialError::kSetStateFailed,
+                        device_ + QStringLiteral(": ") + port_.errorString());
         port_.clearError();
         fail(err);
     }
@@ -394,37 +385,29 @@ void SerialPort::pull_from_system() {
     // Characters the system holds but the event loop has not fetched yet
     // count as received, as they did for the control.
     int waiting = 0;
-    if (::ioctl(port_.handle(), FIONREAD, &waiting) == 0 && waiting > 0)
-        port_.waitForReadyRead(0);
+    if (::ioctl(port_.handle(), FIONREAD, &waiting) == 0 && waiting > 0) port_.waitForReadyRead(0);
 }
 
 int SerialPort::in_buffer_count() {
-    if (!port_open())
-        return 0;
+    if (!port_open()) return 0;
     pull_from_system();
-    if (!port_open())
-        return 0;
+    if (!port_open()) return 0;
     const qint64 n = port_.bytesAvailable();
     return n > INT_MAX ? INT_MAX : static_cast<int>(n);
 }
 
 QString SerialPort::input() {
-    if (!port_open())
-        return QString();
+    if (!port_open()) return QString();
     pull_from_system();
-    if (!port_open())
-        return QString();
+    if (!port_open()) return QString();
     return QString::fromLatin1(port_.readAll());
 }
 
 bool SerialPort::set_output(const QString& text) {
-    if (!port_open())
-        return false;
+    if (!port_open()) return false;
     const QByteArray bytes = text.toLatin1();
-    if (bytes.isEmpty())
-        return true;
-    if (port_.write(bytes) != bytes.size())
-        return false;
+    if (bytes.isEmpty()) return true;
+    if (port_.write(bytes) != bytes.size()) return false;
     // Hand the bytes to the system now rather than on the next turn of the
     // event loop, so that a plain sleep or a close right after still sends them.
     port_.flush();
@@ -435,25 +418,22 @@ void SerialPort::on_error(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError &&
         error != QSerialPort::WriteError)
         return;
-    if (!port_.isOpen() || line_gone_)
-        return;
-    if (!line_hung_up(port_.handle()))
-        return;
+    if (!port_.isOpen() || line_gone_) return;
+    if (!line_hung_up(port_.handle())) return;
     line_gone_ = true;
-    last_error_ = SerialError(SerialError::kReadError,
-                              device_ + QStringLiteral(": the line went away (") +
-                                  port_.errorString() + u')');
+    last_error_ =
+        SerialError(SerialError::kReadError, device_ + QStringLiteral(": the line went away (") +
+                                                 port_.errorString() + u')');
     // Qt reports this from inside its own read notifier; the device is
     // closed once that has returned.
     const quint64 g = generation_;
-    QMetaObject::invokeMethod(this, [this, g] { finish_hangup(g); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, g] { finish_hangup(g); }, Qt::QueuedConnection);
 }
 
 void SerialPort::finish_hangup(quint64 generation) {
-    if (generation != generation_)
-        return;
-    if (line_gone_)
-        close_device();
+    if (generation != generation_) return;
+    if (line_gone_) close_device();
     emit hangup();
 }
 

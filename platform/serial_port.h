@@ -113,7 +113,9 @@ public:
     // positive decimal number, parity one of n, e, o, m, s (either case),
     // data bits 5 to 8, stop bits 1 or 2. Throws 380 for any other text. On
     // an open port the new settings take effect at once (8015 when the
-    // device refuses them; the text is kept all the same).
+    // device refuses them; the text is kept all the same). A pseudo-terminal
+    // always carries whole bytes; its refusal of 7 data bits or parity is
+    // not an error.
     QString settings() const { return settings_; }
     void set_settings(const QString& text);
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <QDir>
 #include <ctime>
 #include <unistd.h>
 
@@ -109,6 +110,12 @@ bool Simulator::open(QString* error) {
     {
         QMutexLocker lock(&mutex_);
         slave_path_ = pty_->slave_path();
+        if (link_path_.isEmpty()) {
+            auto_link_dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                             QStringLiteral("/zorsim-XXXXXX"));
+            if (auto_link_dir_->isValid())
+                link_path_ = auto_link_dir_->path() + QStringLiteral("/line");
+        }
     }
     update_link();
     return attach();
@@ -144,11 +151,15 @@ void Simulator::detach() {
 
 bool Simulator::set_link_path(const QString& path, QString* error) {
     if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink()) QFile::remove(link_path_);
-    link_path_ = path;
+    {
+        QMutexLocker lock(&mutex_);
+        link_path_ = path;
+    }
     if (path.isEmpty()) return true;
     const QFileInfo fi(path);
     if (fi.exists() && !fi.isSymLink()) {
         if (error) *error = QStringLiteral("%1 exists and is not a symbolic link").arg(path);
+        QMutexLocker lock(&mutex_);
         link_path_.clear();
         return false;
     }
@@ -161,7 +172,13 @@ bool Simulator::set_link_path(const QString& path, QString* error) {
 }
 
 QString Simulator::link_path() const {
+    QMutexLocker lock(&mutex_);
     return link_path_;
+}
+
+QString Simulator::line_path() const {
+    QMutexLocker lock(&mutex_);
+    return link_path_.isEmpty() ? slave_path_ : link_path_;
 }
 
 void Simulator::update_link() {
@@ -559,7 +576,17 @@ void Simulator::pump() {
         }
         if (c.written < len) {
             const double next = c.start_ms + double(c.written + 1) * c.char_ms;
-            pump_timer_.start(std::max(0, int(std::ceil(next - now))));
+            const double wait = next - now_ms();
+            // A timer wakes on whole milliseconds, which at rates above
+            // 10000 baud would hold each character back by up to one; there
+            // the waits are slept exactly instead.
+            if (c.char_ms < 1.0 && wait > 0 && wait < 1.0) {
+                const long ns = long(wait * 1e6);
+                timespec ts{ns / 1000000000L, ns % 1000000000L};
+                nanosleep(&ts, nullptr);
+                continue;
+            }
+            pump_timer_.start(std::max(0, int(std::ceil(wait))));
             return;
         }
         line_free_ms_ = c.char_ms > 0 ? c.start_ms + double(len) * c.char_ms : now;

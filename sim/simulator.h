@@ -36,6 +36,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <deque>
@@ -138,6 +139,12 @@ public:
     // path removes it. The link is removed with the simulator.
     bool set_link_path(const QString& path, QString* error = nullptr);
     QString link_path() const;
+    // The path a program under test should open: the link path, which open()
+    // creates in a private temporary folder when none was set. A port opened
+    // by this name has a lock file of its own, so parallel tests never trip
+    // over a lock left on a pseudo-terminal number the kernel gave out again
+    // (any thread).
+    QString line_path() const;
     // Closes the line: pending output is dropped and whoever holds the slave
     // sees a hang-up (reads give end of file or EIO, writes EIO).
     void hang_up();
@@ -243,6 +250,7 @@ private:
     double line_free_ms_ = 0;
     std::atomic<int> pending_{0};
     QString link_path_;
+    std::unique_ptr<QTemporaryDir> auto_link_dir_;
 
     mutable QMutex mutex_; // guards log_ and slave_path_
     QList<LogEntry> log_;

@@ -26,6 +26,7 @@ public:
     bool is_open() const { return open_; }
     QString error() const { return error_; }
     QString slave_path() const { return sim_->slave_path(); }
+    QString line_path() const { return sim_->line_path(); }
 
     // Runs f(simulator) on the simulator's thread and returns when it is done.
     void call(const std::function<void(Simulator&)>& f);

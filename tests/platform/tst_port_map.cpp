@@ -59,12 +59,11 @@ private slots:
     }
 
     void sorts_devices_by_group_then_number() {
-        const QStringList in = {"/dev/ttyACM0", "/dev/ttyUSB10", "/dev/ttyS1",   "/dev/ttyUSB2",
-                                "/dev/ttyS0",   "/dev/ttyS10",   "/dev/ttyS2",   "/dev/ttyAMA0",
+        const QStringList in = {"/dev/ttyACM0", "/dev/ttyUSB10", "/dev/ttyS1",  "/dev/ttyUSB2",
+                                "/dev/ttyS0",   "/dev/ttyS10",   "/dev/ttyS2",  "/dev/ttyAMA0",
                                 "/dev/ttyUSB2", "/dev/ttyS",     "/dev/ttyS1x", "/dev/ttyACM1"};
-        const QStringList want = {"/dev/ttyS0",   "/dev/ttyS1",    "/dev/ttyS2",
-                                  "/dev/ttyS10",  "/dev/ttyUSB2",  "/dev/ttyUSB10",
-                                  "/dev/ttyACM0", "/dev/ttyACM1"};
+        const QStringList want = {"/dev/ttyS0",   "/dev/ttyS1",    "/dev/ttyS2",   "/dev/ttyS10",
+                                  "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyACM1"};
         QCOMPARE(platform::ports::sort_serial_devices(in), want);
     }
 

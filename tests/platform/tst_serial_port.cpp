@@ -38,31 +38,24 @@ struct Pty {
 
     explicit Pty(bool hold_slave = true) {
         master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-            return;
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
         char name[128];
-        if (::ptsname_r(master, name, sizeof name) != 0)
-            return;
+        if (::ptsname_r(master, name, sizeof name) != 0) return;
         path = QString::fromLocal8Bit(name);
-        if (hold_slave)
-            hold = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (hold_slave) hold = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         static int count = 0;
         device = vrk::test::work_dir() + QStringLiteral("/pty%1").arg(++count);
         QFile::remove(device);
-        if (!QFile::link(path, device))
-            device.clear();
+        if (!QFile::link(path, device)) device.clear();
     }
     ~Pty() {
         close_master();
-        if (hold >= 0)
-            ::close(hold);
-        if (!device.isEmpty())
-            QFile::remove(device);
+        if (hold >= 0) ::close(hold);
+        if (!device.isEmpty()) QFile::remove(device);
     }
     bool ok() const { return master >= 0 && !path.isEmpty() && !device.isEmpty(); }
     void close_master() {
-        if (master >= 0)
-            ::close(master);
+        if (master >= 0) ::close(master);
         master = -1;
     }
     void send(const QByteArray& bytes) const {
@@ -75,10 +68,8 @@ struct Pty {
         t.start();
         for (;;) {
             int waiting = 0;
-            if (::ioctl(hold, FIONREAD, &waiting) == 0 && waiting >= n)
-                return true;
-            if (t.elapsed() >= ms)
-                return false;
+            if (::ioctl(hold, FIONREAD, &waiting) == 0 && waiting >= n) return true;
+            if (t.elapsed() >= ms) return false;
             if (waiting == 0) {
                 pollfd p{hold, POLLIN, 0};
                 ::poll(&p, 1, int(ms - t.elapsed()));
@@ -130,8 +121,7 @@ bool wait_for(SerialPort& port, const std::function<bool()>& done, int ms = 2000
     t.start();
     while (!done()) {
         const int left = ms - int(t.elapsed());
-        if (left <= 0)
-            return false;
+        if (left <= 0) return false;
         QEventLoop loop;
         QObject::connect(&port, &SerialPort::readyRead, &loop, &QEventLoop::quit);
         QObject::connect(&port, &SerialPort::hangup, &loop, &QEventLoop::quit);
@@ -383,10 +373,10 @@ private slots:
 
     void property_values_are_checked() {
         SerialPort port;
-        const char* bad[] = {"",           "9600",        "9600,n,8",    "9600,x,8,1",
-                             "9600,n,9,1", "9600,n,4,1",  "9600,n,8,3",  "9600,n,8,1.5",
-                             "0,n,8,1",    "-9600,n,8,1", "abc,n,8,1",   "9600,n,8,1,",
-                             " 9600,n,8,1", "9600,nn,8,1", "9999999999,n,8,1"};
+        const char* bad[] = {
+            "",           "9600",        "9600,n,8",     "9600,x,8,1",  "9600,n,9,1",
+            "9600,n,4,1", "9600,n,8,3",  "9600,n,8,1.5", "0,n,8,1",     "-9600,n,8,1",
+            "abc,n,8,1",  "9600,n,8,1,", " 9600,n,8,1",  "9600,nn,8,1", "9999999999,n,8,1"};
         for (const char* text : bad) {
             QCOMPARE(error_of([&] { port.set_settings(QString::fromLatin1(text)); }),
                      int(SerialError::kInvalidPropertyValue));
@@ -418,16 +408,14 @@ private slots:
         SerialPort port;
         // No device named for the number.
         port.set_comm_port(200);
-        QCOMPARE(error_of([&] { port.set_port_open(true); }),
-                 int(SerialError::kInvalidPortNumber));
+        QCOMPARE(error_of([&] { port.set_port_open(true); }), int(SerialError::kInvalidPortNumber));
         QCOMPARE(port.last_error().description(), QStringLiteral("Invalid port number"));
         QVERIFY(!port.port_open());
 
         // A device that does not exist.
         map(13, QStringLiteral("/dev/pts/999999"));
         port.set_comm_port(13);
-        QCOMPARE(error_of([&] { port.set_port_open(true); }),
-                 int(SerialError::kInvalidPortNumber));
+        QCOMPARE(error_of([&] { port.set_port_open(true); }), int(SerialError::kInvalidPortNumber));
         QVERIFY(port.last_error().detail().contains(QStringLiteral("/dev/pts/999999")));
 
         // A file that is no serial device.
@@ -436,8 +424,7 @@ private slots:
         plain.close();
         map(14, plain.fileName());
         port.set_comm_port(14);
-        QCOMPARE(error_of([&] { port.set_port_open(true); }),
-                 int(SerialError::kPortNotAvailable));
+        QCOMPARE(error_of([&] { port.set_port_open(true); }), int(SerialError::kPortNotAvailable));
         QCOMPARE(port.last_error().description(),
                  QStringLiteral("The specified com port is not available"));
         QVERIFY(!port.port_open());
@@ -455,15 +442,13 @@ private slots:
         QVERIFY(pty.ok());
         SerialPort first;
         open_on(first, 16, pty);
-        QCOMPARE(error_of([&] { first.set_port_open(true); }),
-                 int(SerialError::kPortAlreadyOpen));
+        QCOMPARE(error_of([&] { first.set_port_open(true); }), int(SerialError::kPortAlreadyOpen));
         QVERIFY(first.port_open());
 
         // Another port object (another program) on the same device.
         SerialPort second;
         second.set_comm_port(16);
-        QCOMPARE(error_of([&] { second.set_port_open(true); }),
-                 int(SerialError::kPortAlreadyOpen));
+        QCOMPARE(error_of([&] { second.set_port_open(true); }), int(SerialError::kPortAlreadyOpen));
         QCOMPARE(second.last_error().description(), QStringLiteral("Port already open"));
         QVERIFY(!second.port_open());
 
@@ -495,7 +480,8 @@ private slots:
         // A wait of the link's kind ends at the hang-up, long before its time.
         QElapsedTimer t;
         t.start();
-        QVERIFY(wait_for(port, [&] { return hangups.size() > 0; }, 5000));
+        QVERIFY(wait_for(
+            port, [&] { return hangups.size() > 0; }, 5000));
         QVERIFY(t.elapsed() < 2000);
         QVERIFY(!port.port_open());
         QCOMPARE(port.last_error().number(), int(SerialError::kReadError));
@@ -546,8 +532,7 @@ private slots:
             ++calls;
             got += port.input();
             port.set_port_open(false);
-            if (calls == 1)
-                port.set_port_open(true);
+            if (calls == 1) port.set_port_open(true);
         });
         pty.send("one\r");
         QVERIFY(wait_for(port, [&] { return calls == 1; }));
