@@ -56,9 +56,12 @@ std::optional<QString> ScriptedPrompter::file_dialog(const platform::FileDialogR
         unexpected << QStringLiteral("file dialog: ") + req.title;
         return std::nullopt;
     }
-    auto a = file_answers.front();
+    const bool has = file_answers.front().has_value();
+    const QString text = file_answers.front().value_or(QString());
     file_answers.pop_front();
-    return a;
+    if (!has)
+        return std::nullopt;
+    return text;
 }
 
 std::optional<QString> ScriptedPrompter::input_box(const platform::InputBoxRequest& req) {
@@ -67,9 +70,12 @@ std::optional<QString> ScriptedPrompter::input_box(const platform::InputBoxReque
         unexpected << QStringLiteral("input box: ") + req.prompt;
         return std::nullopt;
     }
-    auto a = input_answers.front();
+    const bool has = input_answers.front().has_value();
+    const QString text = input_answers.front().value_or(QString());
     input_answers.pop_front();
-    return a;
+    if (!has)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace vrk::test
