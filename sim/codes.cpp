@@ -137,14 +137,14 @@ std::vector<CodeSpec> default_codes() {
     return c;
 }
 
-std::vector<QByteArray> keys_of(const CodeSpec& spec) {
+std::vector<QByteArray> keys_of(const CodeSpec& entry) {
     std::vector<QByteArray> keys;
-    const char u0 = spec.unit == Unit::None ? 0 : spec.unit_first;
-    const char u1 = spec.unit == Unit::None ? 0 : spec.unit_last;
-    const char r0 = spec.row_first, r1 = spec.row_last;
+    const char u0 = entry.unit == Unit::None ? 0 : entry.unit_first;
+    const char u1 = entry.unit == Unit::None ? 0 : entry.unit_last;
+    const char r0 = entry.row_first, r1 = entry.row_last;
     for (int u = u0; u <= u1; ++u) {
         for (int r = r0; r <= r1; ++r) {
-            QByteArray k = spec.code;
+            QByteArray k = entry.code;
             if (u) k += char(u);
             if (r) k += char(r);
             keys.push_back(k);
@@ -153,24 +153,24 @@ std::vector<QByteArray> keys_of(const CodeSpec& spec) {
     return keys;
 }
 
-std::optional<Address> parse_address(const CodeSpec& spec, const QByteArray& command,
+std::optional<Address> parse_address(const CodeSpec& entry, const QByteArray& command,
                                      QByteArray* rest) {
-    if (!command.startsWith(spec.code)) return std::nullopt;
+    if (!command.startsWith(entry.code)) return std::nullopt;
     Address a;
-    a.code = spec.code;
-    qsizetype pos = spec.code.size();
-    if (spec.unit != Unit::None) {
+    a.code = entry.code;
+    qsizetype pos = entry.code.size();
+    if (entry.unit != Unit::None) {
         if (pos >= command.size()) return std::nullopt;
         const char u = command[pos];
-        if (u < spec.unit_first || u > spec.unit_last) return std::nullopt;
+        if (u < entry.unit_first || u > entry.unit_last) return std::nullopt;
         a.unit = u;
-        if (spec.unit == Unit::Channel) a.channel = u - '0';
+        if (entry.unit == Unit::Channel) a.channel = u - '0';
         ++pos;
     }
-    if (spec.row_first) {
+    if (entry.row_first) {
         if (pos >= command.size()) return std::nullopt;
         const char r = command[pos];
-        if (r < spec.row_first || r > spec.row_last) return std::nullopt;
+        if (r < entry.row_first || r > entry.row_last) return std::nullopt;
         a.row = r;
         ++pos;
     }
@@ -240,8 +240,8 @@ bool is_number_text(const QByteArray& text) {
     return i == n;
 }
 
-std::optional<QByteArray> accept_value(const CodeSpec& spec, const QByteArray& value) {
-    switch (spec.kind) {
+std::optional<QByteArray> accept_value(const CodeSpec& entry, const QByteArray& value) {
+    switch (entry.kind) {
     case ValueKind::Text:
         if (value.isEmpty()) return std::nullopt;
         for (char ch : value)
@@ -254,10 +254,10 @@ std::optional<QByteArray> accept_value(const CodeSpec& spec, const QByteArray& v
         if (!is_integer_text(value)) return std::nullopt;
         return value;
     case ValueKind::Hex:
-        if (value.size() != spec.width || !is_hex_text(value)) return std::nullopt;
+        if (value.size() != entry.width || !is_hex_text(value)) return std::nullopt;
         return value.toUpper();
     case ValueKind::Letter:
-        if (value.size() != 1 || !spec.letters.contains(value[0])) return std::nullopt;
+        if (value.size() != 1 || !entry.letters.contains(value[0])) return std::nullopt;
         return value;
     }
     return std::nullopt;

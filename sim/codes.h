@@ -59,18 +59,18 @@ struct Address {
 // The vocabulary the instrument starts with.
 std::vector<CodeSpec> default_codes();
 
-// Every key of the state table that a code spec covers, in digit and row
+// Every key of the state table that a code entry covers, in digit and row
 // order ("IA1A" .. "IA3K").
-std::vector<QByteArray> keys_of(const CodeSpec& spec);
+std::vector<QByteArray> keys_of(const CodeSpec& entry);
 
 // Splits a command (without ID and terminator) at the end of its address:
 // nullopt when the digit or the row letter is missing or out of range.
-std::optional<Address> parse_address(const CodeSpec& spec, const QByteArray& command,
+std::optional<Address> parse_address(const CodeSpec& entry, const QByteArray& command,
                                      QByteArray* rest);
 
 // Checks a value for a Stored code and gives the text the instrument keeps
 // (hex in upper case); nullopt when the instrument refuses it.
-std::optional<QByteArray> accept_value(const CodeSpec& spec, const QByteArray& value);
+std::optional<QByteArray> accept_value(const CodeSpec& entry, const QByteArray& value);
 
 // Removes trailing TABs and blanks: a configuration line uploaded as a set
 // command keeps the TABs that stood before its description.

@@ -33,20 +33,20 @@ Instrument::Instrument(char id) : id_(id), codes_(default_codes()) {
     install_builtin_handlers();
 }
 
-const CodeSpec* Instrument::spec_of(const QByteArray& code) const {
+const CodeSpec* Instrument::entry_of(const QByteArray& code) const {
     for (const auto& s : codes_)
         if (s.code == code) return &s;
     return nullptr;
 }
 
-void Instrument::define_code(const CodeSpec& spec) {
+void Instrument::define_code(const CodeSpec& entry) {
     for (auto& s : codes_) {
-        if (s.code == spec.code) {
-            s = spec;
+        if (s.code == entry.code) {
+            s = entry;
             return;
         }
     }
-    codes_.push_back(spec);
+    codes_.push_back(entry);
 }
 
 void Instrument::on(const QByteArray& code, Handler handler) {
@@ -70,12 +70,12 @@ void Instrument::set_value(const QByteArray& key, const QByteArray& value) {
 }
 
 bool Instrument::store(const QByteArray& key_and_value) {
-    const CodeSpec* spec = spec_of(key_and_value.left(2));
-    if (!spec || spec->access == Access::Action) return false;
+    const CodeSpec* entry = entry_of(key_and_value.left(2));
+    if (!entry || entry->access == Access::Action) return false;
     QByteArray rest;
-    auto addr = parse_address(*spec, key_and_value, &rest);
+    auto addr = parse_address(*entry, key_and_value, &rest);
     if (!addr) return false;
-    auto v = accept_value(*spec, strip_trailing_blanks(rest));
+    auto v = accept_value(*entry, strip_trailing_blanks(rest));
     if (!v) return false;
     values_[addr->key()] = *v;
     return true;
@@ -98,8 +98,8 @@ void Instrument::reset_to_defaults() {
         if (s.access != Access::Action && s.code != "VR" && s.code != "TY") seed(s, 0);
 }
 
-void Instrument::seed(const CodeSpec& spec, int only_channel) {
-    for (const QByteArray& key : keys_of(spec)) {
+void Instrument::seed(const CodeSpec& entry, int only_channel) {
+    for (const QByteArray& key : keys_of(entry)) {
         if (only_channel && key[2] - '0' != only_channel) continue;
         const QByteArray d = default_for(key);
         if (!d.isNull()) values_[key] = d;
@@ -164,25 +164,25 @@ char Instrument::terminator() const {
 
 Reply Instrument::execute(const QByteArray& command, double now_ms) {
     if (command.size() < 2) return Reply::refused();
-    const CodeSpec* spec = spec_of(command.left(2));
-    if (!spec) return Reply::refused();
+    const CodeSpec* entry = entry_of(command.left(2));
+    if (!entry) return Reply::refused();
     QByteArray rest;
-    auto addr = parse_address(*spec, command, &rest);
+    auto addr = parse_address(*entry, command, &rest);
     if (!addr) return Reply::refused();
-    Command cmd{command, spec, *addr, strip_trailing_blanks(rest), now_ms};
-    if (addr->channel && spec->code != "TY" && channel_type(addr->channel) == "NONE")
+    Command cmd{command, entry, *addr, strip_trailing_blanks(rest), now_ms};
+    if (addr->channel && entry->code != "TY" && channel_type(addr->channel) == "NONE")
         return empty_slot_ == EmptySlotPolicy::Silence ? Reply::silence() : Reply::refused();
-    auto h = handlers_.find(spec->code);
+    auto h = handlers_.find(entry->code);
     if (h != handlers_.end()) return h->second(*this, cmd);
-    if (spec->access == Access::Action) return Reply::refused();
+    if (entry->access == Access::Action) return Reply::refused();
     return execute_stored(cmd);
 }
 
 Reply Instrument::execute_stored(const Command& cmd) {
     const QByteArray key = cmd.address.key();
     if (cmd.is_query()) return has_value(key) ? Reply::text_of(value(key)) : Reply::refused();
-    if (cmd.spec->access != Access::Stored) return Reply::refused();
-    auto v = accept_value(*cmd.spec, cmd.value);
+    if (cmd.entry->access != Access::Stored) return Reply::refused();
+    auto v = accept_value(*cmd.entry, cmd.value);
     if (!v) return Reply::refused();
     values_[key] = *v;
     return Reply::ok();

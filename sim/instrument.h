@@ -41,7 +41,7 @@ struct Reply {
 
 struct Command {
     QByteArray text;      // the whole command as received (no ID, no terminator)
-    const CodeSpec* spec; // the code's entry
+    const CodeSpec* entry; // the code's entry
     Address address;
     QByteArray value;  // what follows the address, trailing TABs and blanks removed
     double now_ms = 0; // monotonic time of arrival
@@ -106,16 +106,16 @@ public:
     void set_empty_slot_policy(EmptySlotPolicy p) { empty_slot_ = p; }
     EmptySlotPolicy empty_slot_policy() const { return empty_slot_; }
 
-    // Vocabulary: the spec of a code (nullptr when unknown), and a way to add
+    // Vocabulary: the entry of a code (nullptr when unknown), and a way to add
     // or replace one.
-    const CodeSpec* spec_of(const QByteArray& code) const;
-    void define_code(const CodeSpec& spec);
+    const CodeSpec* entry_of(const QByteArray& code) const;
+    void define_code(const CodeSpec& entry);
     // Registers the handler of a code; it then takes every command of that
     // code (queries and sets). An empty handler removes it.
     void on(const QByteArray& code, Handler handler);
 
 private:
-    void seed(const CodeSpec& spec, int only_channel);
+    void seed(const CodeSpec& entry, int only_channel);
     QByteArray default_for(const QByteArray& key) const;
     void install_builtin_handlers();
 

@@ -397,8 +397,8 @@ std::vector<Instrument*> Simulator::targets(const QByteArray& frame, QByteArray*
     if (!p2p) return t;
     Instrument* only = instruments_.front().get();
     if (is_id_char(first)) {
-        const bool whole_is_code = only->spec_of(frame.left(2)) != nullptr;
-        const bool rest_is_code = frame.size() >= 3 && only->spec_of(frame.mid(1, 2)) != nullptr;
+        const bool whole_is_code = only->entry_of(frame.left(2)) != nullptr;
+        const bool rest_is_code = frame.size() >= 3 && only->entry_of(frame.mid(1, 2)) != nullptr;
         if (!whole_is_code || rest_is_code) return t;
     }
     *command = frame;
