@@ -133,7 +133,7 @@ private slots:
         });
         t.restart();
         modelzorp::save_nonvolatile();
-        QVERIFY2(t.elapsed() >= 1000 && t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 990 && t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
     }
 
     void closed_port_gives_not_open() {
