@@ -115,11 +115,11 @@ private slots:
 
     void nonvolatile_save_waits_for_2() {
         Connected c;
-        c.sim.call([](sim::Simulator& s) { s.instrument().set_save_duration_ms(300); });
+        c.sim.call([](sim::Simulator& s) { s.instrument().set_save_duration_ms(150); });
         QElapsedTimer t;
         t.start();
         modelzorp::save_nonvolatile();
-        QVERIFY(t.elapsed() >= 290);
+        QVERIFY(t.elapsed() >= 140);
         const auto f = c.frames();
         QCOMPARE(f.first(), QByteArray("A@@\n"));
         QVERIFY(f.size() >= 3);

@@ -191,7 +191,14 @@ private slots:
             got = "<ended>";
         }
         platform::set_prompter(old);
-        QCOMPARE(got, result);
+        // On a failure, the line's log tells what the instrument saw.
+        QString seen;
+        for (const auto& e : line.sim.simulator().log())
+            seen += QString("%1 ms dir %2: %3\n")
+                        .arg(e.ms, 0, 'f', 1)
+                        .arg(int(e.dir))
+                        .arg(QString::fromLatin1(e.bytes.toPercentEncoding()));
+        QVERIFY2(got == result, qPrintable(got + "\n" + seen));
         QCOMPARE(line.frames().size(), qsizetype(sent));
         for (const auto& f : line.frames())
             QCOMPARE(f, QByteArray("AVR\n"));
