@@ -1,0 +1,45 @@
+#include "link/wait.h"
+
+#include "link/frm_wait.h"
+
+namespace wait {
+namespace {
+struct State {
+    QString title, prompt, command, reply;
+};
+State& state() {
+    static State s;
+    return s;
+}
+} // namespace
+
+QString run_with_wait(const QString& title, const QString& prompt, const QString& command) {
+    State& s = state();
+    s.title = title;
+    s.prompt = prompt;
+    s.command = command;
+    {
+        frm_wait form;
+        form.show_modal();
+    }
+    // Nothing was sent for an empty command, so there is no reply to give.
+    return command.isEmpty() ? QString() : s.reply;
+}
+
+QString wait_title() {
+    return state().title;
+}
+QString wait_prompt() {
+    return state().prompt;
+}
+QString wait_command() {
+    return state().command;
+}
+QString last_reply() {
+    return state().reply;
+}
+void set_last_reply(const QString& reply) {
+    state().reply = reply;
+}
+
+} // namespace wait

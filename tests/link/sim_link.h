@@ -1,0 +1,80 @@
+#pragma once
+// A simulated instrument on a pseudo-terminal, reached as COM<port> at
+// 115200 baud through the program's own link, and the technician mode set
+// from a code list of the test's own.
+#include "common/tolz_settings.h"
+#include "common/vrk_mode.h"
+#include "link/modelzorp.h"
+#include "link/szor.h"
+#include "sim/simulator_thread.h"
+
+#include <QByteArrayList>
+#include <QFile>
+#include <functional>
+
+namespace vrk::test {
+
+class SimLink {
+public:
+    explicit SimLink(Integer port = 1) : port_(port) {
+        qputenv(QByteArray("VRK_COM") + QByteArray::number(port), sim.slave_path().toLocal8Bit());
+        szor::set_comm_port(port);
+        szor::set_comm_baud(QStringLiteral("115200"));
+        szor::set_comm_parity_bits(QStringLiteral("n,8"));
+        szor::set_comm_id(QStringLiteral("A"));
+    }
+    ~SimLink() { modelzorp::close_instrument_port(); }
+    SimLink(const SimLink&) = delete;
+    SimLink& operator=(const SimLink&) = delete;
+
+    void connect() { modelzorp::connect_instrument(); }
+
+    // Runs f on the instrument, in the simulator's thread.
+    void with(const std::function<void(sim::Instrument&)>& f) {
+        sim.call([&](sim::Simulator& s) { f(s.instrument()); });
+    }
+    void with_sim(const std::function<void(sim::Simulator&)>& f) { sim.call(f); }
+
+    // The frames the instrument received, without ID byte and terminator.
+    QByteArrayList commands() const {
+        QByteArrayList out;
+        for (QByteArray f : sim.simulator().received()) {
+            while (f.endsWith('\n') || f.endsWith('\r'))
+                f.chop(1);
+            if (!f.isEmpty() && f[0] == 'A') f.remove(0, 1);
+            out << f;
+        }
+        return out;
+    }
+    void clear_log() {
+        sim.call([](sim::Simulator& s) { s.clear_log(); });
+    }
+
+    Integer port() const { return port_; }
+    sim::SimulatorThread sim;
+
+private:
+    Integer port_;
+};
+
+// Technician mode from a list of five one-letter codes "a".."e", whose words
+// are 31, 30, 20, 24 and 16; any other code ends the mode.
+inline void set_tech_mode(const QString& code) {
+    tolz::save_setting(QString::fromLatin1(vrk_mode::kSharedApp),
+                       QString::fromLatin1(vrk_mode::kSettingsSection),
+                       QString::fromLatin1(vrk_mode::kTechCodesKey), QStringLiteral("b c d e f"));
+    vrk_mode::apply_tech_code(code, false);
+}
+
+inline QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
+inline void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+} // namespace vrk::test

@@ -1,0 +1,357 @@
+// The configuration file uploader: round trips between two simulated
+// instruments, and every way an upload stops.
+#include "tests/support/registry.h"
+
+#include "link/zorp_config.h"
+#include "tests/link/sim_link.h"
+#include "tests/support/scripted_prompter.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using platform::MsgAnswer;
+using vrk::test::file_bytes;
+using vrk::test::ScriptedPrompter;
+using vrk::test::SimLink;
+using vrk::test::write_bytes;
+
+namespace {
+
+QString path_of(const QString& name) {
+    return QDir(vrk::test::work_dir()).filePath(name);
+}
+
+QByteArray without_stamp(QByteArray file) {
+    static const QRegularExpression stamp(QStringLiteral("written at [0-9T:-]+\r\n"));
+    return QString::fromLatin1(file)
+        .replace(stamp, QStringLiteral("written at STAMP\r\n"))
+        .toLatin1();
+}
+
+// The frames of an upload that follow the identity check.
+QByteArrayList after_types(const QByteArrayList& sent) {
+    const qsizetype i = sent.indexOf("TY3");
+    return i < 0 ? sent : sent.mid(i + 1);
+}
+
+const QByteArray kHeader = ";; Zor Series configuration file Version 1.0.0\r\n"
+                           ";; ID:\"A\"  COM1:115200,n,8,1  Model 1200+ v1.32  DCSB,ACUA,CALC\r\n";
+
+// A stand-in for the instrument and the user, for the loop alone.
+struct FakePeer : modelzorp::UploadPeer {
+    QStringList sent;
+    QStringList types = {"DCSB", "ACUA", "CALC"};
+    QString refuse;
+    int asked = 0;
+    bool answer = true;
+    QStringList mismatches;
+    QString send_line(const QString& c) override {
+        sent << c;
+        return c == refuse ? QStringLiteral("?") : QStringLiteral("OK");
+    }
+    QString query_type(const QString& c) override { return types.value(c.right(1).toInt() - 1); }
+    bool ask_trims() override {
+        ++asked;
+        return answer;
+    }
+    void show_mismatch(const QString& t) override { mismatches << t; }
+};
+
+modelzorp::LineReader reader_of(const QStringList& lines, bool fail_at_end = false) {
+    auto i = std::make_shared<qsizetype>(0);
+    return [lines, i, fail_at_end](QString& line) {
+        if (*i >= lines.size())
+            return fail_at_end ? modelzorp::ReadStatus::Failed : modelzorp::ReadStatus::End;
+        line = lines[(*i)++];
+        return modelzorp::ReadStatus::Line;
+    };
+}
+
+} // namespace
+
+class TestConfigUpload : public QObject {
+    Q_OBJECT
+private slots:
+    void lines_split_into_command_and_comment() {
+        using K = modelzorp::UploadLine::Kind;
+        struct Case {
+            QString line;
+            K kind;
+            QString command, comment;
+        } cases[] = {
+            {"", K::Blank, "", ""},
+            {"   ", K::Blank, "", ""},
+            {"FS1\t10000\t\t;; Full scale", K::Command, "FS110000\t\t", ";; Full scale"},
+            {"  HL1\t5  ;;x", K::Command, "HL15", ";;x"},
+            {"LL1\t-5\t\t\t", K::Command, "LL1-5\t\t\t", ""},
+            {"\tFS1", K::Command, "FS1", ""},
+            {"#FS1\t1", K::Comment, "", "#FS1\t1"},
+            {"#FS1\t1;;x", K::Comment, "", "#FS1\t1;;x"},
+            {" #FS1\t1", K::Command, "#FS11", ""},
+            {";;REG\tDirectories\tData Directory\t/x", K::Comment, "",
+             ";;REG\tDirectories\tData Directory\t/x"},
+            {"UN1\tk\x1bm", K::Unsendable, "UN1k\x1bm", ""},
+            {"UN1\tk\x7fm", K::Command, "UN1k\x7fm", ""},
+            {QString::fromLatin1("\xc4\xd6"), K::Unsendable, "", ""},
+        };
+        for (const auto& c : cases) {
+            const auto u = modelzorp::split_upload_line(c.line);
+            QCOMPARE(int(u.kind), int(c.kind));
+            QCOMPARE(u.command, c.command);
+            QCOMPARE(u.comment, c.comment);
+        }
+        QVERIFY(modelzorp::is_identity_comment(QStringLiteral(";; ID:\"A\"")));
+        QVERIFY(modelzorp::is_identity_comment(QStringLiteral("# ID:\"A\"")));
+        QVERIFY(!modelzorp::is_identity_comment(QStringLiteral(";;ID:\"A\"")));
+        QCOMPARE(modelzorp::visible_command(QString::fromLatin1("A\tB\x01\x1f")),
+                 QStringLiteral("A\tB<01><1F>"));
+    }
+
+    void the_loop_stops_at_the_first_refusal_and_asks_once_for_trims() {
+        FakePeer peer;
+        peer.refuse = QStringLiteral("HL1500");
+        const QStringList lines = {";; ID:\"A\"  COM1  x  DCSB,ACUA,CALC",
+                                   "AT1A\t1",
+                                   "AT1B\t2",
+                                   "FS1\t100",
+                                   "HL1\t500",
+                                   "LL1\t-5"};
+        auto r = modelzorp::upload_lines(reader_of(lines), peer, true);
+        QCOMPARE(int(r.end), int(modelzorp::UploadOutcome::End::Stopped));
+        QCOMPARE(r.error, QStringLiteral("Error sending \"HL1500\" to Zor series"));
+        QCOMPARE(peer.sent, (QStringList{"AT1A1", "AT1B2", "FS1100", "HL1500"}));
+        QCOMPARE(peer.asked, 1);
+
+        FakePeer no;
+        no.answer = false;
+        r = modelzorp::upload_lines(reader_of(lines), no, true);
+        QCOMPARE(no.sent, (QStringList{"FS1100", "HL1500", "LL1-5"}));
+        QCOMPARE(no.asked, 1);
+        QCOMPARE(int(r.end), int(modelzorp::UploadOutcome::End::FileEnd));
+
+        FakePeer never;
+        modelzorp::upload_lines(reader_of(lines), never, false);
+        QCOMPARE(never.asked, 0);
+        QCOMPARE(never.sent.size(), 3);
+
+        // A line of nothing but foreign characters is not sent as a bare frame.
+        FakePeer foreign;
+        r = modelzorp::upload_lines(
+            reader_of({"FS1\t1", QString::fromLatin1("\xc4\xd6"), "HL1\t2"}), foreign, false);
+        QCOMPARE(r.error, QString::fromLatin1("Error sending \"\xc4\xd6\" to Zor series"));
+        QCOMPARE(foreign.sent, QStringList{"FS11"});
+
+        // A read failure ends the loop at once, with no text of its own.
+        FakePeer failing;
+        r = modelzorp::upload_lines(reader_of({"FS1\t1"}, true), failing, false);
+        QCOMPARE(int(r.end), int(modelzorp::UploadOutcome::End::ReadFailed));
+        QCOMPARE(failing.sent, QStringList{"FS11"});
+    }
+
+    void round_trip_between_two_instruments_data() {
+        QTest::addColumn<bool>("with_trims");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with trims") << true;
+    }
+    void round_trip_between_two_instruments() {
+        QFETCH(bool, with_trims);
+        const QString first = path_of(QStringLiteral("first.zorp"));
+        const QString second = path_of(QStringLiteral("second.zorp"));
+        {
+            SimLink a;
+            a.with([](sim::Instrument& in) {
+                in.set_channel_type(3, "UDCA");
+                in.set_value("FS1", "2500.5");
+                in.set_value("UN2", "\xB5"
+                                    "e");
+                in.set_value("SP_", "1234");
+                in.set_value("IA3K", "0C00");
+                in.set_value("AT2F", "55000.1");
+                in.set_value("@B3", "4142" + QByteArray(36, '0'));
+            });
+            a.connect();
+            QCOMPARE(modelzorp::download_configuration(first, with_trims), QString());
+        }
+        SimLink b;
+        b.with([](sim::Instrument& in) {
+            in.set_channel_type(3, "UDCA");
+            in.set_value("FS1", "7777");
+            in.set_value("CT", "10");
+            in.set_value("IA3K", "0001");
+            in.set_value("GN2C", "1");
+        });
+        b.connect();
+        b.clear_log();
+        ScriptedPrompter p;
+        if (with_trims) p.message_answers = {MsgAnswer::Yes};
+        QCOMPARE(modelzorp::upload_configuration(first, with_trims), QString());
+        VERIFY_PROMPTER_DONE(p);
+        if (with_trims)
+            QVERIFY(p.messages[0].text.startsWith(QStringLiteral("This configuration contains\r\n"
+                                                                 "   Techs Analog Output")));
+
+        // Every data line went out as command and reply, the TABs before a
+        // description still attached; then the restart and the save.
+        const QByteArrayList sent = b.commands();
+        QCOMPARE(sent.mid(0, 3), (QByteArrayList{"TY1", "TY2", "TY3"}));
+        QVERIFY(sent.contains("FS12500.5\t\t"));
+        QVERIFY(sent.contains("LC100"));
+        QVERIFY(sent.contains("IA3K0C00"));
+        QCOMPARE(sent.contains("AT2F55000.1\t\t"), with_trims);
+        const qsizetype rs = sent.indexOf("RS");
+        QVERIFY(rs > 0);
+        QCOMPARE(sent.value(rs + 1), QByteArray("@@"));
+        int restarts = 0, saves = 0;
+        b.with([&](sim::Instrument& in) {
+            restarts = in.restart_count();
+            saves = in.save_count();
+        });
+        QCOMPARE(restarts, 1);
+        QCOMPARE(saves, 1);
+
+        QCOMPARE(modelzorp::download_configuration(second, with_trims), QString());
+        const QByteArray one = file_bytes(first), two = file_bytes(second);
+        QVERIFY(one.size() > 3000);
+        QCOMPARE(without_stamp(two), without_stamp(one));
+    }
+
+    void a_file_that_cannot_be_opened_sends_nothing() {
+        SimLink link;
+        link.connect();
+        link.clear_log();
+        ScriptedPrompter p;
+        p.message_answers = {MsgAnswer::Cancel};
+        const QString fn = path_of(QStringLiteral("missing.zorp"));
+        QCOMPARE(modelzorp::upload_configuration(fn, false),
+                 QStringLiteral("Error opening \"") + fn + u'"');
+        VERIFY_PROMPTER_DONE(p);
+        QVERIFY(link.commands().isEmpty());
+    }
+
+    void other_channel_types_stop_before_any_setting() {
+        SimLink link;
+        link.with([](sim::Instrument& in) { in.set_channel_type(3, "UDCA"); });
+        link.connect();
+        link.clear_log();
+        const QString fn = path_of(QStringLiteral("types.zorp"));
+        write_bytes(fn, kHeader + "FS1\t5\t\t;; Full scale\r\n");
+        ScriptedPrompter p;
+        p.message_answers = {MsgAnswer::Ok};
+        const QString expected = QStringLiteral("The channels stored in the disk file "
+                                                "(DCSB,ACUA,CALC)\r\ndo not match the channels in "
+                                                "the Model Zor+ (DCSB,ACUA,UDCA)");
+        QCOMPARE(modelzorp::upload_configuration(fn, false), expected);
+        VERIFY_PROMPTER_DONE(p);
+        QCOMPARE(p.messages[0].text, expected);
+        QCOMPARE(int(p.messages[0].icon), int(platform::MsgIcon::Critical));
+        QCOMPARE(p.messages[0].title, QString());
+        const QByteArrayList sent = link.commands();
+        QCOMPARE(sent.mid(0, 5), (QByteArrayList{"TY1", "TY2", "TY3", "RS", "@@"}));
+        QVERIFY(!sent.contains("FS15"));
+    }
+
+    void a_refused_set_stops_the_upload_but_still_restarts_and_saves() {
+        SimLink link;
+        link.connect();
+        link.with_sim([](sim::Simulator& s) { s.add_fault(sim::Fault::refuse("HL1")); });
+        link.clear_log();
+        const QString fn = path_of(QStringLiteral("refused.zorp"));
+        write_bytes(fn, kHeader + "FS1\t5\t\t;; Full scale\r\nHL1\t6\t\t;; Hi Limit\r\n"
+                                  "LL1\t-6\t\t;; Lo Limit\r\n");
+        QCOMPARE(modelzorp::upload_configuration(fn, false),
+                 QStringLiteral("Error sending \"HL16\t\t\" to Zor series"));
+        const QByteArrayList sent = after_types(link.commands());
+        QCOMPARE(sent.mid(0, 4), (QByteArrayList{"FS15\t\t", "HL16\t\t", "RS", "@@"}));
+        QVERIFY(!sent.contains("LL1-6\t\t"));
+        QByteArray fs1;
+        link.with([&](sim::Instrument& in) { fs1 = in.value("FS1"); });
+        QCOMPARE(fs1, QByteArray("5")); // the lines before the refusal stay applied
+    }
+
+    void comments_blanks_and_trailing_tabs() {
+        SimLink link;
+        link.connect();
+        link.clear_log();
+        const QString fn = path_of(QStringLiteral("comments.zorp"));
+        write_bytes(fn, "\r\n"
+                        "# FS1\t999\r\n"
+                        "#HL1\t999\r\n"
+                        ";; HL1\t999\r\n"
+                        "   \r\n"
+                        "  FS1\t1234\t\t;; Full scale\r\n"
+                        "HL1\t500   ;; blanks before the comment\r\n"
+                        "LL1\t-5\t\t\t\r\n"
+                        ";;REG\tDirectories\tData Directory\t/tmp\r\n"
+                        "\r\n");
+        ScriptedPrompter p;
+        QCOMPARE(modelzorp::upload_configuration(fn, false), QString());
+        VERIFY_PROMPTER_DONE(p);
+        const QByteArrayList sent = link.commands();
+        QCOMPARE(sent.mid(0, 5),
+                 (QByteArrayList{"FS11234\t\t", "HL1500", "LL1-5\t\t\t", "RS", "@@"}));
+        QByteArray fs1, hl1, ll1;
+        link.with([&](sim::Instrument& in) {
+            fs1 = in.value("FS1");
+            hl1 = in.value("HL1");
+            ll1 = in.value("LL1");
+        });
+        QCOMPARE(fs1, QByteArray("1234"));
+        QCOMPARE(hl1, QByteArray("500"));
+        QCOMPARE(ll1, QByteArray("-5"));
+    }
+
+    void line_breaks_and_control_characters_never_share_a_frame() {
+        SimLink link;
+        link.connect();
+        link.clear_log();
+        const QString fn = path_of(QStringLiteral("controls.zorp"));
+        // LF-only line ends and a lone CR end lines of their own; an ESC in a
+        // line stops the upload before it reaches the wire.
+        write_bytes(fn, "FS1\t11\nHL1\t12\rLL1\t-13\r\n"
+                        "UN1\tk\x1b[2Jg\t\t;; Unit Name\r\n"
+                        "LH1\t1\r\n");
+        const QString result = modelzorp::upload_configuration(fn, false);
+        QCOMPARE(result, QStringLiteral("Error sending \"UN1k<1B>[2Jg\t\t\" to Zor series"));
+        const QByteArrayList sent = link.commands();
+        QCOMPARE(sent.mid(0, 5), (QByteArrayList{"FS111", "HL112", "LL1-13", "RS", "@@"}));
+        for (const QByteArray& f : link.sim.simulator().received()) {
+            const QByteArray body = f.left(f.size() - 1);
+            QVERIFY2(!body.contains('\r') && !body.contains('\n') && !body.contains('\x1b'),
+                     f.toHex().constData());
+        }
+    }
+
+    void analog_output_trims_ask_once_or_are_skipped() {
+        SimLink link;
+        link.connect();
+        const QString fn = path_of(QStringLiteral("trims.zorp"));
+        write_bytes(fn, "AT1A\t11000\t\t;; DAC@-10V\r\nFS1\t5\r\nAT2F\t55000\t\t;; DAC@20mA\r\n");
+
+        struct Case {
+            bool allow;
+            std::optional<MsgAnswer> answer;
+            QByteArrayList expected;
+        } cases[] = {
+            {true, MsgAnswer::Yes, {"AT1A11000\t\t", "FS15", "AT2F55000\t\t", "RS"}},
+            {true, MsgAnswer::No, {"FS15", "RS"}},
+            {false, std::nullopt, {"FS15", "RS"}},
+        };
+        for (const auto& c : cases) {
+            link.clear_log();
+            ScriptedPrompter p;
+            if (c.answer) p.message_answers = {*c.answer};
+            QCOMPARE(modelzorp::upload_configuration(fn, c.allow), QString());
+            VERIFY_PROMPTER_DONE(p);
+            if (c.answer) {
+                QCOMPARE(int(p.messages[0].buttons), int(platform::MsgButtons::YesNo));
+                QCOMPARE(p.messages[0].text,
+                         QStringLiteral("This configuration contains\r\n   Techs Analog Output "
+                                        "Calibration info.\r\n\r\nShould I upload it?"));
+            }
+            QCOMPARE(link.commands().mid(0, c.expected.size()), c.expected);
+        }
+    }
+};
+
+VRK_TEST_CLASS(TestConfigUpload)
+#include "tst_config_upload.moc"
