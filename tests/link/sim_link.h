@@ -17,7 +17,7 @@ namespace vrk::test {
 class SimLink {
 public:
     explicit SimLink(Integer port = 1) : port_(port) {
-        qputenv(QByteArray("VRK_COM") + QByteArray::number(port), sim.slave_path().toLocal8Bit());
+        qputenv(QByteArray("VRK_COM") + QByteArray::number(port), sim.line_path().toLocal8Bit());
         szor::set_comm_port(port);
         szor::set_comm_baud(QStringLiteral("115200"));
         szor::set_comm_parity_bits(QStringLiteral("n,8"));
