@@ -461,52 +461,46 @@ bool send_until_ok(const QString& command, double timeout_ms, Integer tries, Sho
     }
 }
 
-Long query_hex_long(const QString& command, double timeout_ms, bool allow_long) {
-    Long value = 0;
-    if (!read_hex(command, timeout_ms, QStringLiteral("hex-long32"), [&](const QString& r) {
-            if (!hexstr::is_hex_text(r) || (!allow_long && r.size() > 8))
+namespace {
+// A hex reader: the reply must be hex text of a length `fits` accepts; Skip
+// gives 0.
+template <class T, class Fits, class Convert>
+T read_hex_value(const QString& command, double timeout_ms, const QString& what, Fits fits,
+                 Convert convert) {
+    T value = 0;
+    if (!read_hex(command, timeout_ms, what, [&](const QString& r) {
+            if (!hexstr::is_hex_text(r) || !fits(r.size()))
                 return false;
-            value = hexstr::hex_to_long(r);
+            value = static_cast<T>(convert(r));
             return true;
         }))
         return 0;
     return value;
+}
+} // namespace
+
+Long query_hex_long(const QString& command, double timeout_ms, bool allow_long) {
+    return read_hex_value<Long>(
+        command, timeout_ms, QStringLiteral("hex-long32"),
+        [&](qsizetype n) { return allow_long || n <= 8; }, hexstr::hex_to_long);
 }
 
 Integer query_hex_int16(const QString& command, double timeout_ms, bool allow_long) {
-    Integer value = 0;
-    if (!read_hex(command, timeout_ms, QStringLiteral("hex-int16"), [&](const QString& r) {
-            if (!hexstr::is_hex_text(r) || (!allow_long && r.size() > 4))
-                return false;
-            value = hexstr::hex_to_int16(r);
-            return true;
-        }))
-        return 0;
-    return value;
+    return read_hex_value<Integer>(
+        command, timeout_ms, QStringLiteral("hex-int16"),
+        [&](qsizetype n) { return allow_long || n <= 4; }, hexstr::hex_to_int16);
 }
 
 Integer query_hex_int(const QString& command, double timeout_ms) {
-    Integer value = 0;
-    if (!read_hex(command, timeout_ms, QStringLiteral("hex-int"), [&](const QString& r) {
-            if (!hexstr::is_hex_text(r))
-                return false;
-            value = hexstr::hex_to_int16(r);
-            return true;
-        }))
-        return 0;
-    return value;
+    return read_hex_value<Integer>(
+        command, timeout_ms, QStringLiteral("hex-int"), [](qsizetype) { return true; },
+        hexstr::hex_to_int16);
 }
 
 Integer query_hex_byte(const QString& command, double timeout_ms) {
-    Integer value = 0;
-    if (!read_hex(command, timeout_ms, QStringLiteral("hex-int8"), [&](const QString& r) {
-            if (!hexstr::is_hex_text(r) || r.size() != 2)
-                return false;
-            value = hexstr::hex_to_int16(r);
-            return true;
-        }))
-        return 0;
-    return value;
+    return read_hex_value<Integer>(
+        command, timeout_ms, QStringLiteral("hex-int8"), [](qsizetype n) { return n == 2; },
+        hexstr::hex_to_int16);
 }
 
 bool busy() { return st().busy; }

@@ -125,7 +125,10 @@ private slots:
         QVERIFY(f.size() >= 3);
         for (int i = 1; i < f.size(); ++i)
             QCOMPARE(f[i], QByteArray("A@@?\n"));
-        QCOMPARE(c.sim.simulator().sent().last(), QByteArray("2\r"));
+        // Every frame was answered; the simulator logs a reply just after it went out.
+        const sim::Simulator& line = c.sim.simulator();
+        QVERIFY(line.wait_for([&] { return line.sent_count() == line.received_count(); }, 1000));
+        QCOMPARE(line.sent().last(), QByteArray("2\r"));
         // A save that never ends is given up after a second.
         c.sim.call([](sim::Simulator& s) {
             s.clear_log();

@@ -70,6 +70,8 @@ private slots:
     void terminators() {
         Line line;
         QCOMPARE(rs232::transact("SS4000", -149), QString("OK")); // now answers with LF
+        // The simulator logs a reply just after its last byte went out.
+        QVERIFY(line.sim.simulator().wait_for_sent(1, 1000));
         QCOMPARE(line.sim.simulator().sent().last(), QByteArray("OK\n"));
         QCOMPARE(rs232::transact("SS", -149), QString("4000"));
         QCOMPARE(rs232::transact("SS0000", -149), QString("OK"));
@@ -84,6 +86,7 @@ private slots:
         line.sim.call([](sim::Simulator& s) { s.instrument().set_value("UN1", "12,34"); });
         line.fault(Fault::split("UN1", {3}, 40)); // "12," then "34" CR
         QCOMPARE(rs232::transact("UN1", 500), QString("12,34"));
+        QVERIFY(line.sim.simulator().wait_for_sent(2, 1000));
         QCOMPARE(line.sim.simulator().sent().size(), 2);
         // Without its terminator a reply is a miss, however complete it looks.
         line.fault(Fault::garble("VR", "OK", false));
