@@ -1,5 +1,7 @@
 #include "sim/instrument.h"
 
+#include "sim/poll.h"
+
 namespace sim {
 
 namespace {
@@ -245,6 +247,7 @@ void Instrument::install_builtin_handlers() {
         r.delay_ms = in.calibration_ms_;
         return r;
     });
+    install_poll_handlers(*this);
 }
 
 } // namespace sim

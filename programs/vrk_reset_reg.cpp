@@ -1,0 +1,16 @@
+// Lists the stored settings sections of the maker's programs and deletes
+// the ones the user ticks: vrk-reset-reg
+#include "platform/twips.h"
+#include "resetreg/frm_vrk_reset_reg.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vrk-reset-reg"));
+    platform::twips::install_font_substitutions();
+    frm_vrk_reset_reg form;
+    form.form_load();
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the serial demo vrk-demozorplus and the instrument simulator zorsim,
+# starts zorsim on a pseudo-terminal and runs the demo against it as COM1,
+# with a settings folder of its own; zorsim stops when the demo ends.
+# Installs what is needed first (Debian; as root, or it asks sudo). The build
+# folder is "build", or VRK_BUILD_DIR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(ca-certificates cmake make g++ pkg-config
+  qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins libgl-dev
+  fonts-liberation fontconfig)
+if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${packages[@]}"
+fi
+
+build=${VRK_BUILD_DIR:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$(nproc)" --target vrk-demozorplus zorsim
+
+tmp=$(mktemp -d)
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+"$build"/sim/zorsim --link "$tmp/com1" >"$tmp/zorsim.out" &
+sim_pid=$!
+# The simulator prints its pseudo-terminal once it serves it.
+for _ in $(seq 50); do
+  [ -s "$tmp/zorsim.out" ] && [ -e "$tmp/com1" ] && break
+  kill -0 "$sim_pid" 2>/dev/null || { echo "zorsim did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -e "$tmp/com1" ] || { echo "zorsim did not start" >&2; exit 1; }
+echo "Simulated instrument on $(cat "$tmp/zorsim.out"), reached as COM1"
+
+mkdir -p "$tmp/config"
+status=0
+VRK_COM1="$tmp/com1" XDG_CONFIG_HOME="$tmp/config" "$build"/programs/vrk-demozorplus || status=$?
+exit "$status"
