@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     t.start();
     rs232::send_and_wait("VR", 2000);
     const double used = thread_cpu_ms() - before;
-    std::printf("silent wait: %.0f ms, CPU %.2f ms (%.3f%% of a core)\n", double(t.elapsed()),
-                used, 100.0 * used / t.elapsed());
+    std::printf("silent wait: %.0f ms, CPU %.2f ms (%.3f%% of a core)\n", double(t.elapsed()), used,
+                100.0 * used / t.elapsed());
     rs232::close_port(port);
     return 0;
 }

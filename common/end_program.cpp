@@ -15,8 +15,7 @@ EndProgramHook& hook() {
 
 void end_program_now(int code) {
     close_all_files();
-    if (hook())
-        hook()(code);
+    if (hook()) hook()(code);
     std::fflush(nullptr);
     ::_exit(code);
 }

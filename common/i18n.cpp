@@ -17,11 +17,9 @@ std::array<Item, 11>& items() {
 } // namespace
 
 void set_locale_item(Long lctype, const QString& wanted, Integer item) {
-    if (item < 0 || item >= static_cast<Integer>(items().size()))
-        return;
+    if (item < 0 || item >= static_cast<Integer>(items().size())) return;
     const QString current = platform::regional::get_locale_info(lctype);
-    if (current == wanted)
-        return;
+    if (current == wanted) return;
     items()[static_cast<size_t>(item)] = {lctype, current};
     platform::regional::set_locale_info(lctype, wanted);
 }
@@ -35,14 +33,12 @@ void force_number_format() {
 void restore_number_format() {
     for (size_t i = 0; i < 3; ++i) {
         const Item& it = items()[i];
-        if (!it.old_text.isEmpty())
-            platform::regional::set_locale_info(it.lctype, it.old_text);
+        if (!it.old_text.isEmpty()) platform::regional::set_locale_info(it.lctype, it.old_text);
     }
 }
 
 QString remembered_text(Integer item) {
-    if (item < 0 || item >= static_cast<Integer>(items().size()))
-        return QString();
+    if (item < 0 || item >= static_cast<Integer>(items().size())) return QString();
     return items()[static_cast<size_t>(item)].old_text;
 }
 

@@ -30,19 +30,24 @@ std::map<int, std::unique_ptr<OpenFile>>& table() {
 
 int lowest_free_number() {
     for (int n = 1; n <= 255; ++n)
-        if (!table().count(n))
-            return n;
+        if (!table().count(n)) return n;
     throw FileError(67, QStringLiteral("Too many files"));
 }
 
-bool is_mode(Long mode) { return mode == kInput || mode == kOutput || mode == kAppend; }
+bool is_mode(Long mode) {
+    return mode == kInput || mode == kOutput || mode == kAppend;
+}
 
 QString mode_name(Long mode) {
     switch (mode) {
-    case kInput: return QStringLiteral("Input");
-    case kOutput: return QStringLiteral("Output");
-    case kAppend: return QStringLiteral("Append");
-    default: return QString();
+    case kInput:
+        return QStringLiteral("Input");
+    case kOutput:
+        return QStringLiteral("Output");
+    case kAppend:
+        return QStringLiteral("Append");
+    default:
+        return QString();
     }
 }
 
@@ -50,8 +55,7 @@ FileError open_error(const QFile& f, const QString& path, Long mode) {
     if (mode == kInput && !QFileInfo::exists(path))
         return FileError(53, QStringLiteral("File not found"));
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QFileInfo(dir).isDir())
-        return FileError(76, QStringLiteral("Path not found"));
+    if (!QFileInfo(dir).isDir()) return FileError(76, QStringLiteral("Path not found"));
     if (f.error() == QFileDevice::PermissionsError)
         return FileError(70, QStringLiteral("Permission denied"));
     return FileError(75, QStringLiteral("Path/File access error"));
@@ -59,12 +63,13 @@ FileError open_error(const QFile& f, const QString& path, Long mode) {
 
 OpenFile& file_of(Integer n) {
     auto it = table().find(n);
-    if (it == table().end())
-        throw FileError(52, QStringLiteral("Bad file name or number"));
+    if (it == table().end()) throw FileError(52, QStringLiteral("Bad file name or number"));
     return *it->second;
 }
 
-bool is_separator(QChar c) { return c == u'/' || c == u'\\'; }
+bool is_separator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
 
 QString strip_trailing_separators(QString s) {
     while (!s.isEmpty() && is_separator(s.back()))
@@ -79,8 +84,7 @@ FileError::FileError(int n, const QString& d)
 
 Integer open_file(const QString& path, Long mode) {
     const int n = lowest_free_number();
-    if (!is_mode(mode))
-        return static_cast<Integer>(n);
+    if (!is_mode(mode)) return static_cast<Integer>(n);
     auto of = std::make_unique<OpenFile>();
     of->mode = mode;
     of->file.setFileName(path);
@@ -104,8 +108,7 @@ Integer open_file_retry(const QString& path_in, Long mode, bool quiet) {
         attempted = lowest_free_number();
         return open_file(path, mode);
     } catch (const FileError& e) {
-        if (quiet)
-            return 0;
+        if (quiet) return 0;
         const QString text = QStringLiteral("Error ") + QString::number(e.number) + u':' +
                              e.description + kCrLf + QStringLiteral("Unable to open file \"") +
                              path + u'"' + kCrLf + QStringLiteral("   for ") + mode_name(mode) +
@@ -113,31 +116,25 @@ Integer open_file_retry(const QString& path_in, Long mode, bool quiet) {
                              kCrLf + kCrLf + QStringLiteral("Retry opening?");
         const auto a = platform::prompter().message_box(
             {text, QString(), platform::MsgButtons::YesNoCancel, platform::MsgIcon::None});
-        if (a == platform::MsgAnswer::Yes)
-            return open_file(path, mode);
-        if (a == platform::MsgAnswer::No)
-            end_program_now(1);
+        if (a == platform::MsgAnswer::Yes) return open_file(path, mode);
+        if (a == platform::MsgAnswer::No) end_program_now(1);
         return 0;
     }
 }
 
 QString read_line(Integer n) {
     OpenFile& of = file_of(n);
-    if (of.mode != kInput)
-        throw FileError(54, QStringLiteral("Bad file mode"));
-    if (of.file.atEnd())
-        throw FileError(62, QStringLiteral("Input past end of file"));
+    if (of.mode != kInput) throw FileError(54, QStringLiteral("Bad file mode"));
+    if (of.file.atEnd()) throw FileError(62, QStringLiteral("Input past end of file"));
     QByteArray line;
     char c;
     while (of.file.getChar(&c)) {
         if (c == '\r') {
             char next;
-            if (of.file.peek(&next, 1) == 1 && next == '\n')
-                of.file.getChar(&next);
+            if (of.file.peek(&next, 1) == 1 && next == '\n') of.file.getChar(&next);
             break;
         }
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
         line += c;
     }
     if (of.file.error() != QFileDevice::NoError)
@@ -147,18 +144,15 @@ QString read_line(Integer n) {
 
 bool at_end(Integer n) {
     auto it = table().find(n);
-    if (it == table().end())
-        return true;
+    if (it == table().end()) return true;
     return it->second->mode != kInput || it->second->file.atEnd();
 }
 
 void print_text(Integer n, const QString& text, bool line_end) {
     OpenFile& of = file_of(n);
-    if (of.mode == kInput)
-        throw FileError(54, QStringLiteral("Bad file mode"));
+    if (of.mode == kInput) throw FileError(54, QStringLiteral("Bad file mode"));
     QByteArray bytes = text.toLatin1();
-    if (line_end)
-        bytes += "\r\n";
+    if (line_end) bytes += "\r\n";
     if (of.file.write(bytes) != bytes.size())
         throw FileError(57, QStringLiteral("Device I/O error"));
 }
@@ -169,8 +163,7 @@ void print_retry(Integer n, const QString& text, bool line_end) {
     } catch (const FileError& e) {
         const QString msg = QStringLiteral("Error ") + QString::number(e.number) + u':' +
                             e.description + kCrLf +
-                            QStringLiteral("Unable to print to file number ") +
-                            QString::number(n);
+                            QStringLiteral("Unable to print to file number ") + QString::number(n);
         const auto a = platform::prompter().message_box(
             {msg, QString(), platform::MsgButtons::RetryCancel, platform::MsgIcon::None});
         if (a == platform::MsgAnswer::Retry) {
@@ -183,22 +176,18 @@ void print_retry(Integer n, const QString& text, bool line_end) {
 
 void close_file(Integer n) {
     auto it = table().find(n);
-    if (it == table().end())
-        throw FileError(52, QStringLiteral("Bad file name or number"));
+    if (it == table().end()) throw FileError(52, QStringLiteral("Bad file name or number"));
     std::unique_ptr<OpenFile> of = std::move(it->second);
     table().erase(it);
     of->file.flush();
     const bool failed = of->file.error() != QFileDevice::NoError;
     of->file.close();
-    if (failed)
-        throw FileError(57, QStringLiteral("Device I/O error"));
+    if (failed) throw FileError(57, QStringLiteral("Device I/O error"));
 }
 
 void delete_file(const QString& path) {
-    if (!QFileInfo::exists(path))
-        throw FileError(53, QStringLiteral("File not found"));
-    if (!QFile::remove(path))
-        throw FileError(75, QStringLiteral("Path/File access error"));
+    if (!QFileInfo::exists(path)) throw FileError(53, QStringLiteral("File not found"));
+    if (!QFile::remove(path)) throw FileError(75, QStringLiteral("Path/File access error"));
 }
 
 void close_all_files() {
@@ -233,10 +222,9 @@ QString file_dialog(QWidget*, Long mode, const QString& filter_list, const QStri
         default_title = QStringLiteral("Append File");
         break;
     default:
-        platform::prompter().message_box({QStringLiteral("Unknown file open mode:") +
-                                              QString::number(mode),
-                                          QString(), platform::MsgButtons::Ok,
-                                          platform::MsgIcon::None});
+        platform::prompter().message_box(
+            {QStringLiteral("Unknown file open mode:") + QString::number(mode), QString(),
+             platform::MsgButtons::Ok, platform::MsgIcon::None});
         end_program_now(1);
     }
     const QStringList entries = split_list(filter_list, QString(QChar(0)), 20);
@@ -244,16 +232,14 @@ QString file_dialog(QWidget*, Long mode, const QString& filter_list, const QStri
     for (int i = 0; i + 1 < entries.size(); i += 2) {
         if (entries[i + 1].isEmpty())
             break; // the list's own terminator, or a description without pattern
-        req.filters.append({entries[i] + QStringLiteral(" (") + entries[i + 1] + u')',
-                            entries[i + 1]});
-        if (first_pattern.isEmpty())
-            first_pattern = entries[i + 1];
+        req.filters.append(
+            {entries[i] + QStringLiteral(" (") + entries[i + 1] + u')', entries[i + 1]});
+        if (first_pattern.isEmpty()) first_pattern = entries[i + 1];
     }
     req.filters.append({QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")});
     if (!first_pattern.isEmpty()) {
         qsizetype p = first_pattern.indexOf(u'*');
-        if (p < 0)
-            p = first_pattern.indexOf(u'?');
+        if (p < 0) p = first_pattern.indexOf(u'?');
         req.default_suffix = p < 0 ? first_pattern : first_pattern.mid(p + 1);
     }
     req.title = title.isEmpty() ? default_title : title;
@@ -265,21 +251,18 @@ QString file_dialog(QWidget*, Long mode, const QString& filter_list, const QStri
 
 QString dir_part(const QString& path) {
     for (qsizetype i = path.size() - 1; i >= 1; --i)
-        if (is_separator(path[i]))
-            return path.left(i);
+        if (is_separator(path[i])) return path.left(i);
     return QString();
 }
 
 QString file_part(const QString& path) {
     for (qsizetype i = path.size() - 1; i >= 0; --i)
-        if (is_separator(path[i]))
-            return path.mid(i + 1);
+        if (is_separator(path[i])) return path.mid(i + 1);
     return path;
 }
 
 bool dir_is_writable(const QString& directory) {
-    if (directory.isEmpty())
-        return false;
+    if (directory.isEmpty()) return false;
     const QString dir = strip_trailing_separators(directory);
     // A name that cannot belong to a file of the user's: created exclusively,
     // so an existing file is never emptied or removed.
@@ -289,8 +272,7 @@ bool dir_is_writable(const QString& directory) {
                               QStringLiteral(".tmp");
         QFile f(probe);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(probe))
-                continue;
+            if (QFileInfo::exists(probe)) continue;
             return false;
         }
         const bool wrote = f.write("1\r\n", 3) == 3;
@@ -302,10 +284,9 @@ bool dir_is_writable(const QString& directory) {
 }
 
 QString writable_dir(const QString& preferred, const QString& sub_folder) {
-    if (dir_is_writable(preferred))
-        return strip_trailing_separators(preferred);
-    const QString home =
-        platform::env::get(QStringLiteral("HOMEDRIVE")) + platform::env::get(QStringLiteral("HOMEPATH"));
+    if (dir_is_writable(preferred)) return strip_trailing_separators(preferred);
+    const QString home = platform::env::get(QStringLiteral("HOMEDRIVE")) +
+                         platform::env::get(QStringLiteral("HOMEPATH"));
     const QStringList candidates = {
         home + QStringLiteral("/Documents"),
         home + QStringLiteral("/My Documents"),
@@ -316,8 +297,7 @@ QString writable_dir(const QString& preferred, const QString& sub_folder) {
         platform::app::program_dir(),
     };
     for (const QString& c : candidates) {
-        if (!dir_is_writable(c))
-            continue;
+        if (!dir_is_writable(c)) continue;
         QString result = strip_trailing_separators(c);
         if (!sub_folder.isEmpty()) {
             result += u'/' + sub_folder;
@@ -332,8 +312,7 @@ QString writable_dir(const QString& preferred, const QString& sub_folder) {
 QString temp_dir() {
     for (const char* name : {"TMP", "TEMP", "TMPDIR", "TEMPDIR"}) {
         const QString v = platform::env::get(QString::fromLatin1(name));
-        if (!v.isEmpty() && QFileInfo::exists(v))
-            return v;
+        if (!v.isEmpty() && QFileInfo::exists(v)) return v;
     }
     // Never "": data files must not land at the file system's root.
     return QDir::tempPath();
@@ -345,17 +324,25 @@ bool shell_and_wait(const QString& program, const QStringList& arguments, Intege
         stage = QStringLiteral("Can't find");
     } else {
         switch (platform::process::run_and_wait(program, arguments)) {
-        case platform::process::Stage::Done: return true;
-        case platform::process::Stage::Running: stage = QStringLiteral("Running"); break;
-        case platform::process::Stage::Opening: stage = QStringLiteral("Opening"); break;
-        case platform::process::Stage::TimedOut: stage = QStringLiteral("Timed Out"); break;
-        case platform::process::Stage::Closing: stage = QStringLiteral("Closing"); break;
+        case platform::process::Stage::Done:
+            return true;
+        case platform::process::Stage::Running:
+            stage = QStringLiteral("Running");
+            break;
+        case platform::process::Stage::Opening:
+            stage = QStringLiteral("Opening");
+            break;
+        case platform::process::Stage::TimedOut:
+            stage = QStringLiteral("Timed Out");
+            break;
+        case platform::process::Stage::Closing:
+            stage = QStringLiteral("Closing");
+            break;
         }
     }
-    platform::prompter().message_box({QStringLiteral("Error ") + stage + QStringLiteral(": \"") +
-                                          program + u'"',
-                                      QString(), platform::MsgButtons::Ok,
-                                      platform::MsgIcon::None});
+    platform::prompter().message_box(
+        {QStringLiteral("Error ") + stage + QStringLiteral(": \"") + program + u'"', QString(),
+         platform::MsgButtons::Ok, platform::MsgIcon::None});
     return false;
 }
 

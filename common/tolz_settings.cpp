@@ -20,27 +20,22 @@ const QString& missing_key_sentinel() {
 }
 
 bool delete_setting(const QString& app, const QString& section, const QString& key) {
-    if (app.isEmpty() || section.isEmpty())
-        return true;
-    if (key.isEmpty())
-        return platform::settings::delete_section(app, section);
+    if (app.isEmpty() || section.isEmpty()) return true;
+    if (key.isEmpty()) return platform::settings::delete_section(app, section);
     const auto v = platform::settings::get(app, section, key);
-    if (v && !v->isEmpty())
-        platform::settings::delete_key(app, section, key);
+    if (v && !v->isEmpty()) platform::settings::delete_key(app, section, key);
     return true;
 }
 
 QString save_setting(const QString& app, const QString& section, const QString& key,
                      const QString& value) {
-    if (!any_empty(app, section, key))
-        platform::settings::save(app, section, key, value);
+    if (!any_empty(app, section, key)) platform::settings::save(app, section, key, value);
     return value;
 }
 
 QString get_setting(const QString& app, const QString& section, const QString& key,
                     const QString& default_value) {
-    if (any_empty(app, section, key))
-        return default_value;
+    if (any_empty(app, section, key)) return default_value;
     return platform::settings::get(app, section, key).value_or(default_value);
 }
 
@@ -54,8 +49,7 @@ QString get_or_init_setting(const QString& app, const QString& section, const QS
     return v;
 }
 
-bool save_bool_setting(const QString& app, const QString& section, const QString& key,
-                       bool value) {
+bool save_bool_setting(const QString& app, const QString& section, const QString& key, bool value) {
     save_setting(app, section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
     return value;
 }
@@ -64,12 +58,9 @@ bool get_bool_setting(const QString& app, const QString& section, const QString&
                       bool default_value) {
     const QString t = get_setting(app, section, key,
                                   default_value ? QStringLiteral("True") : QStringLiteral("False"));
-    if (is_numeric(t))
-        return t != QLatin1String("0");
-    if (t == QLatin1String("False"))
-        return false;
-    if (t == QLatin1String("True"))
-        return true;
+    if (is_numeric(t)) return t != QLatin1String("0");
+    if (t == QLatin1String("False")) return false;
+    if (t == QLatin1String("True")) return true;
     return default_value;
 }
 
@@ -88,16 +79,13 @@ Integer get_int_setting(const QString& app, const QString& section, const QStrin
                         Integer default_value, Integer& min, Integer& max) {
     const QString t = get_setting(app, section, key, QString::number(default_value));
     const auto x = to_double(t);
-    if (!x)
-        return default_value;
+    if (!x) return default_value;
     if (max < min) {
         max = 32767;
         min = -32768;
     }
-    if (*x < min)
-        return min;
-    if (*x > max)
-        return max;
+    if (*x < min) return min;
+    if (*x > max) return max;
     return static_cast<Integer>(round_half_even(*x));
 }
 
@@ -117,13 +105,10 @@ double get_double_setting(const QString& app, const QString& section, const QStr
                           double default_value, double min, double max) {
     const QString t = get_setting(app, section, key, double_text(default_value));
     const auto x = to_double(t);
-    if (!x)
-        return default_value;
+    if (!x) return default_value;
     if (min < max) {
-        if (*x < min)
-            return min;
-        if (*x > max)
-            return max;
+        if (*x < min) return min;
+        if (*x > max) return max;
     }
     return *x;
 }

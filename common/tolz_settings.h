@@ -26,8 +26,7 @@ QString get_setting(const QString& app, const QString& section, const QString& k
 QString get_or_init_setting(const QString& app, const QString& section, const QString& key,
                             const QString& default_value, bool force);
 
-bool save_bool_setting(const QString& app, const QString& section, const QString& key,
-                       bool value);
+bool save_bool_setting(const QString& app, const QString& section, const QString& key, bool value);
 bool get_bool_setting(const QString& app, const QString& section, const QString& key,
                       bool default_value);
 bool sync_bool_setting(const QString& app, const QString& section, const QString& key,

@@ -22,7 +22,9 @@ NumberSeparators& separators() {
     return s;
 }
 
-bool is_blank_char(QChar c) { return c == u' ' || c == u'\t'; }
+bool is_blank_char(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // Reads numeric text with the given separators into a plain "C" number text;
 // nothing when the text is not numeric.
@@ -34,8 +36,7 @@ std::optional<std::string> normalise_number(const QString& text, const QString& 
         ++i;
     std::string out;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-')
-            out += '-';
+        if (text[i] == u'-') out += '-';
         ++i;
         while (i < n && is_blank_char(text[i]))
             ++i;
@@ -59,8 +60,7 @@ std::optional<std::string> normalise_number(const QString& text, const QString& 
             break;
         }
     }
-    if (digits == 0)
-        return std::nullopt;
+    if (digits == 0) return std::nullopt;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         std::string exp = "e";
         qsizetype j = i + 1;
@@ -71,15 +71,13 @@ std::optional<std::string> normalise_number(const QString& text, const QString& 
             exp += static_cast<char>(text[j++].unicode());
             ++exp_digits;
         }
-        if (exp_digits == 0)
-            return std::nullopt;
+        if (exp_digits == 0) return std::nullopt;
         out += exp;
         i = j;
     }
     while (i < n && is_blank_char(text[i]))
         ++i;
-    if (i != n)
-        return std::nullopt;
+    if (i != n) return std::nullopt;
     return out;
 }
 
@@ -91,12 +89,10 @@ std::optional<double> parse_normalised(const std::string& s) {
     if (ec == std::errc::result_out_of_range) {
         // Underflow reads as 0; overflow is beyond a Double and so not a number.
         const auto e = s.find('e');
-        if (e != std::string::npos && s.size() > e + 1 && s[e + 1] == '-')
-            return 0.0;
+        if (e != std::string::npos && s.size() > e + 1 && s[e + 1] == '-') return 0.0;
         return std::nullopt;
     }
-    if (ec != std::errc() || ptr != last || !std::isfinite(v))
-        return std::nullopt;
+    if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -108,18 +104,14 @@ void significant(double v, int sig, std::string& digits, int& exponent) {
     const auto e = s.find('e');
     digits.clear();
     for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            digits += s[i];
+        if (s[i] != '.') digits += s[i];
     exponent = std::stoi(s.substr(e + 1));
 }
 
 QString standard_text(double v, int sig) {
-    if (v == 0)
-        return QStringLiteral("0");
-    if (std::isnan(v))
-        return QStringLiteral("NaN");
-    if (std::isinf(v))
-        return v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    if (v == 0) return QStringLiteral("0");
+    if (std::isnan(v)) return QStringLiteral("NaN");
+    if (std::isinf(v)) return v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
     std::string digits;
     int e = 0;
     significant(v, sig, digits, e);
@@ -129,8 +121,7 @@ QString standard_text(double v, int sig) {
     QString out = v < 0 ? QStringLiteral("-") : QString();
     if (e >= sig || e < -4) {
         out += QChar(digits[0]);
-        if (digits.size() > 1)
-            out += dec + QString::fromLatin1(digits.substr(1));
+        if (digits.size() > 1) out += dec + QString::fromLatin1(digits.substr(1));
         char eb[16];
         std::snprintf(eb, sizeof eb, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
         out += QString::fromLatin1(eb);
@@ -142,7 +133,8 @@ QString standard_text(double v, int sig) {
     }
     const size_t int_len = static_cast<size_t>(e) + 1;
     if (digits.size() <= int_len) {
-        out += QString::fromLatin1(digits) + QString(static_cast<qsizetype>(int_len - digits.size()), u'0');
+        out += QString::fromLatin1(digits) +
+               QString(static_cast<qsizetype>(int_len - digits.size()), u'0');
     } else {
         out += QString::fromLatin1(digits.substr(0, int_len)) + dec +
                QString::fromLatin1(digits.substr(int_len));
@@ -152,13 +144,10 @@ QString standard_text(double v, int sig) {
 
 // The fixed-decimal text of a magnitude, without grouping, with a leading zero.
 QString fixed_magnitude(double magnitude, int decimals) {
-    if (decimals < 0)
-        decimals = 0;
-    if (decimals > 60)
-        decimals = 60;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 60) decimals = 60;
     QString s = QString::number(magnitude, 'f', decimals);
-    if (separators().decimal != QLatin1String("."))
-        s.replace(u'.', separators().decimal);
+    if (separators().decimal != QLatin1String(".")) s.replace(u'.', separators().decimal);
     return s;
 }
 
@@ -169,8 +158,7 @@ QString group_thousands(const QString& int_digits) {
     for (qsizetype i = 0; i < n; ++i) {
         out += int_digits[i];
         const qsizetype left = n - 1 - i;
-        if (left > 0 && left % 3 == 0)
-            out += sep;
+        if (left > 0 && left % 3 == 0) out += sep;
     }
     return out;
 }
@@ -182,26 +170,20 @@ QString regional_number(double value, int decimals) {
     QString int_part = s.section(u'.', 0, 0);
     QString frac = s.contains(u'.') ? s.section(u'.', 1) : QString();
     QString out = group_thousands(int_part);
-    if (!frac.isEmpty())
-        out += separators().decimal + frac;
+    if (!frac.isEmpty()) out += separators().decimal + frac;
     bool all_zero = true;
     for (QChar c : s)
-        if (c != u'0' && c != u'.')
-            all_zero = false;
-    if (neg && !all_zero)
-        out.prepend(u'-');
+        if (c != u'0' && c != u'.') all_zero = false;
+    if (neg && !all_zero) out.prepend(u'-');
     return out;
 }
 
 // InStr: the 1-based position of find at or after start, 0 when absent. An
 // empty find is found at start while start lies within the text.
 qsizetype instr(qsizetype start, const QString& text, const QString& find) {
-    if (start < 1)
-        start = 1;
-    if (find.isEmpty())
-        return start <= text.size() ? start : 0;
-    if (start > text.size())
-        return 0;
+    if (start < 1) start = 1;
+    if (find.isEmpty()) return start <= text.size() ? start : 0;
+    if (start > text.size()) return 0;
     const qsizetype p = text.indexOf(find, start - 1);
     return p < 0 ? 0 : p + 1;
 }
@@ -210,30 +192,42 @@ qsizetype instr(qsizetype start, const QString& text, const QString& find) {
 
 // ---- Number text ------------------------------------------------------------
 
-NumberSeparators number_separators() { return separators(); }
-void set_number_separators(const NumberSeparators& s) { separators() = s; }
+NumberSeparators number_separators() {
+    return separators();
+}
+void set_number_separators(const NumberSeparators& s) {
+    separators() = s;
+}
 
-bool is_numeric(const QString& text) { return to_double(text).has_value(); }
+bool is_numeric(const QString& text) {
+    return to_double(text).has_value();
+}
 
 std::optional<double> to_double(const QString& text) {
     auto s = normalise_number(text, separators().decimal, separators().thousands);
-    if (!s)
-        return std::nullopt;
+    if (!s) return std::nullopt;
     return parse_normalised(*s);
 }
 
 std::optional<double> to_double_dot(const QString& text) {
     auto s = normalise_number(text, QStringLiteral("."), QString());
-    if (!s)
-        return std::nullopt;
+    if (!s) return std::nullopt;
     return parse_normalised(*s);
 }
 
-QString double_text(double v) { return standard_text(v, 15); }
-QString single_text(Single v) { return standard_text(static_cast<double>(v), 7); }
+QString double_text(double v) {
+    return standard_text(v, 15);
+}
+QString single_text(Single v) {
+    return standard_text(static_cast<double>(v), 7);
+}
 
-double round_half_even(double x) { return std::nearbyint(x); }
-double round_half_up(double x) { return std::floor(x + 0.5); }
+double round_half_even(double x) {
+    return std::nearbyint(x);
+}
+double round_half_up(double x) {
+    return std::floor(x + 0.5);
+}
 
 // ---- Entry validation ---------------------------------------------------------
 
@@ -250,22 +244,19 @@ QString sign_message(double x, Integer constraint, bool double_check) {
                                 : QStringLiteral("Number must be grater than or equal to 1");
         break;
     case kPositive:
-        if (!(x > 0))
-            return QStringLiteral("Number must be positive");
+        if (!(x > 0)) return QStringLiteral("Number must be positive");
         break;
     case kNegative:
-        if (!(x < 0))
-            return QStringLiteral("Number must be negative");
+        if (!(x < 0)) return QStringLiteral("Number must be negative");
         break;
     case kNonNegative:
-        if (!(x >= 0))
-            return QStringLiteral("Number must be non-negative");
+        if (!(x >= 0)) return QStringLiteral("Number must be non-negative");
         break;
     case kNonPositive:
-        if (!(x <= 0))
-            return QStringLiteral("Number must be non-positive");
+        if (!(x <= 0)) return QStringLiteral("Number must be non-positive");
         break;
-    default: break;
+    default:
+        break;
     }
     return QString();
 }
@@ -276,14 +267,12 @@ QString sign_message(double x, Integer constraint, bool double_check) {
 // then stores as 0.
 QString check_value(double x, Integer constraint, double zero_bound, double limit,
                     bool double_check, double& stored) {
-    if (std::fabs(x) <= zero_bound)
-        x = 0;
+    if (std::fabs(x) <= zero_bound) x = 0;
     QString msg = sign_message(x, constraint, double_check);
     if (msg.isEmpty() && std::fabs(x) > limit)
         msg = QStringLiteral("Number must be between -") + QString::number(qint64(limit)) +
               QStringLiteral(" and ") + QString::number(qint64(limit));
-    if (msg.isEmpty())
-        stored = x;
+    if (msg.isEmpty()) stored = x;
     return msg;
 }
 
@@ -303,8 +292,7 @@ QString check_single_text(const QString& text, Single& value, Integer constraint
                              : static_cast<double>(static_cast<float>(d));
         msg = check_value(x, constraint, 0.000001, 1000000, false, stored);
     }
-    if (!msg.isEmpty())
-        return label + msg + kCrLf;
+    if (!msg.isEmpty()) return label + msg + kCrLf;
     value = static_cast<Single>(stored);
     return QString();
 }
@@ -318,21 +306,34 @@ QString check_double_text(const QString& text, double& value, Integer constraint
         msg = QStringLiteral("String must be numeric") + kCrLf;
     else
         msg = check_value(*parsed, constraint, 1E-10, 10000000000.0, true, stored);
-    if (!msg.isEmpty())
-        return label + msg + kCrLf;
+    if (!msg.isEmpty()) return label + msg + kCrLf;
     value = stored;
     return QString();
 }
 
 // ---- Prefixes, flags and bits -------------------------------------------------
 
-QString micro_prefix() { return QString(QChar(0xB5)); }
-QString milli_prefix() { return QStringLiteral("m"); }
-Long value_if_flag(Integer flag, Long value) { return flag ? value : 0; }
-Integer long_to_bit(Long value) { return value ? 1 : 0; }
-Integer flag_to_bit(Integer flag) { return flag ? 1 : 0; }
-Integer int_to_bool(Integer value) { return value ? kTrue : kFalse; }
-Long long_value(Long value) { return value; }
+QString micro_prefix() {
+    return QString(QChar(0xB5));
+}
+QString milli_prefix() {
+    return QStringLiteral("m");
+}
+Long value_if_flag(Integer flag, Long value) {
+    return flag ? value : 0;
+}
+Integer long_to_bit(Long value) {
+    return value ? 1 : 0;
+}
+Integer flag_to_bit(Integer flag) {
+    return flag ? 1 : 0;
+}
+Integer int_to_bool(Integer value) {
+    return value ? kTrue : kFalse;
+}
+Long long_value(Long value) {
+    return value;
+}
 
 // ---- Number formatting --------------------------------------------------------
 
@@ -348,14 +349,11 @@ QString sig_digits_pattern(double value, Integer n, bool signed_pattern) {
     } else {
         d = 20 - n;
     }
-    if (d <= 0)
-        d = 1;
+    if (d <= 0) d = 1;
     int start = d;
-    if (d + n == 21 && d > 1)
-        start = d - 1;
+    if (d + n == 21 && d > 1) start = d - 1;
     const QString pattern = base.mid(start - 1, n + 1);
-    if (!signed_pattern)
-        return pattern;
+    if (!signed_pattern) return pattern;
     const QString p = pattern.left(pattern.size() - 1);
     return QStringLiteral("+") + p + QStringLiteral(";-") + p;
 }
@@ -377,13 +375,11 @@ QString format_pattern(double value, const QString& pattern) {
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section[i];
         if (c == u'0' || c == u'#' || c == u'.') {
-            if (first < 0)
-                first = i;
+            if (first < 0) first = i;
             last = i;
         }
     }
-    if (first < 0)
-        return section;
+    if (first < 0) return section;
     const QString prefix = section.left(first);
     const QString suffix = section.mid(last + 1);
     const QString body = section.mid(first, last - first + 1);
@@ -399,8 +395,7 @@ QString format_pattern(double value, const QString& pattern) {
     QString s = QString::number(std::fabs(value), 'f', decimals);
     QString int_digits = s.section(u'.', 0, 0);
     QString frac_digits = decimals > 0 ? s.section(u'.', 1) : QString();
-    if (int_digits == QLatin1String("0") && min_int == 0)
-        int_digits.clear();
+    if (int_digits == QLatin1String("0") && min_int == 0) int_digits.clear();
     while (int_digits.size() < min_int)
         int_digits.prepend(u'0');
     while (frac_digits.size() > min_frac && frac_digits.endsWith(u'0'))
@@ -412,18 +407,15 @@ QString format_pattern(double value, const QString& pattern) {
     if (value < 0 && !explicit_negative) {
         bool nonzero = false;
         for (QChar c : int_digits + frac_digits)
-            if (c != u'0')
-                nonzero = true;
-        if (nonzero)
-            out.prepend(u'-');
+            if (c != u'0') nonzero = true;
+        if (nonzero) out.prepend(u'-');
     }
     return out;
 }
 
 QString format_fixed(double value, Integer width, Integer& decimals, bool plus,
                      const QString& fill) {
-    if (decimals < -1)
-        decimals = static_cast<Integer>(width - 1);
+    if (decimals < -1) decimals = static_cast<Integer>(width - 1);
     const int d = decimals == -1 ? 2 : decimals;
     QString text = fixed_magnitude(std::fabs(value), d);
     if (value < 0)
@@ -432,8 +424,7 @@ QString format_fixed(double value, Integer width, Integer& decimals, bool plus,
         text.prepend(u'+');
     const int w = std::abs(static_cast<int>(width));
     text = text.left(w);
-    if (fill.isEmpty() || text.size() == w)
-        return text;
+    if (fill.isEmpty() || text.size() == w) return text;
     const QString p = fill.repeated(w - text.size());
     if (width >= 0) {
         if ((text.startsWith(u'-') || text.startsWith(u'+')) && fill != QLatin1String(" "))
@@ -447,8 +438,7 @@ QString format_sig_digits(double value, double reference, Integer n) {
     const double r = std::fabs(reference);
     if (r >= 1) {
         const int k = static_cast<int>(std::floor(std::log10(r) + 1.1));
-        if (k < n)
-            return regional_number(value, n - k - 1);
+        if (k < n) return regional_number(value, n - k - 1);
         return regional_number(round_half_even(value), 0).remove(separators().thousands);
     }
     Integer dec = -2;
@@ -457,8 +447,7 @@ QString format_sig_digits(double value, double reference, Integer n) {
 
 QString format_long(Long value, Integer width, bool plus) {
     QString text = QString::number(value);
-    if (plus && value >= 0)
-        text.prepend(u'+');
+    if (plus && value >= 0) text.prepend(u'+');
     const int w = std::abs(static_cast<int>(width));
     if (text.size() < w) {
         const QString pad(w - text.size(), u' ');
@@ -490,28 +479,24 @@ QString repeat_text(const QString& text, Integer count) {
 }
 
 double max_in_array(Long count, const std::vector<double>& values) {
-    if (values.empty())
-        return 0;
+    if (values.empty()) return 0;
     double m = values[0];
     for (Long i = 1; i < count && static_cast<size_t>(i) < values.size(); ++i)
-        if (values[static_cast<size_t>(i)] > m)
-            m = values[static_cast<size_t>(i)];
+        if (values[static_cast<size_t>(i)] > m) m = values[static_cast<size_t>(i)];
     return m;
 }
 
 // ---- Text -----------------------------------------------------------------------
 
 Integer split_into(const QString& text, const QString& delimiter, std::vector<QString>& parts) {
-    if (parts.empty())
-        parts.resize(1);
+    if (parts.empty()) parts.resize(1);
     const int upper = std::max(1, static_cast<int>(parts.size()) - 1);
     int filled = 0;
     if (!delimiter.isEmpty()) {
         QString rest = text;
         while (filled < upper - 1) {
             const qsizetype p = rest.indexOf(delimiter);
-            if (p < 0)
-                break;
+            if (p < 0) break;
             parts[static_cast<size_t>(filled++)] = rest.left(p);
             rest = rest.mid(p + delimiter.size());
         }
@@ -540,16 +525,13 @@ Integer nth_occurrence(const QString& text, const QString& find, Integer start, 
     int count = 0;
     for (;;) {
         const qsizetype p = instr(pos, text, find);
-        if (p == 0)
-            break;
+        if (p == 0) break;
         ++count;
         last = p;
-        if (n > 0 && count == n)
-            return static_cast<Integer>(p);
+        if (n > 0 && count == n) return static_cast<Integer>(p);
         pos = p + 1;
     }
-    if (n > 0)
-        return 0;
+    if (n > 0) return 0;
     return static_cast<Integer>(last);
 }
 
@@ -558,8 +540,7 @@ Integer count_occurrences(const QString& text, const QString& find) {
     qsizetype pos = 1;
     for (;;) {
         const qsizetype p = instr(pos, text, find);
-        if (p == 0)
-            break;
+        if (p == 0) break;
         ++count;
         pos = p + 1;
     }
@@ -567,31 +548,25 @@ Integer count_occurrences(const QString& text, const QString& find) {
 }
 
 QString insert_text(const QString& text, Integer position, const QString& insert) {
-    if (position <= 1)
-        return insert + text;
-    if (position > text.size())
-        return text + insert;
+    if (position <= 1) return insert + text;
+    if (position > text.size()) return text + insert;
     return text.left(position - 1) + insert + text.mid(position - 1);
 }
 
 QString join_first(const QString& separator, Integer count, const QStringList& values) {
-    if (values.isEmpty())
-        return QString();
-    if (count <= 1)
-        return values[0];
+    if (values.isEmpty()) return QString();
+    if (count <= 1) return values[0];
     QStringList part = values.mid(0, count);
     return part.join(separator);
 }
 
 QString replace_all(const QString& text, const QString& find, const QString& replacement) {
-    if (find.isEmpty())
-        return text;
+    if (find.isEmpty()) return text;
     QString out = text;
     qsizetype from = 0;
     for (;;) {
         const qsizetype p = out.indexOf(find, from);
-        if (p < 0)
-            break;
+        if (p < 0) break;
         out.replace(p, find.size(), replacement);
         from = p + replacement.size();
     }
@@ -610,14 +585,30 @@ QString decode_escapes(const QString& text) {
         const QChar e = text[i + 1];
         QChar decoded;
         switch (e.unicode()) {
-        case 'n': decoded = QChar(10); break;
-        case 'r': decoded = QChar(13); break;
-        case 't': decoded = QChar(9); break;
-        case '0': decoded = QChar(0); break;
-        case 'f': decoded = QChar(12); break;
-        case 'b': decoded = QChar(8); break;
-        case 'v': decoded = QChar(11); break;
-        case '\\': decoded = QChar(u'\\'); break;
+        case 'n':
+            decoded = QChar(10);
+            break;
+        case 'r':
+            decoded = QChar(13);
+            break;
+        case 't':
+            decoded = QChar(9);
+            break;
+        case '0':
+            decoded = QChar(0);
+            break;
+        case 'f':
+            decoded = QChar(12);
+            break;
+        case 'b':
+            decoded = QChar(8);
+            break;
+        case 'v':
+            decoded = QChar(11);
+            break;
+        case '\\':
+            decoded = QChar(u'\\');
+            break;
         default:
             out += c;
             out += e;
@@ -631,23 +622,19 @@ QString decode_escapes(const QString& text) {
 }
 
 QString find_in_list(const QString& item, const QString& delimiter, const QString& list) {
-    if (item.isEmpty())
-        return QString();
+    if (item.isEmpty()) return QString();
     if (!delimiter.isEmpty()) {
         qsizetype start = 0;
         for (;;) {
             const qsizetype p = list.indexOf(delimiter, start);
             const QString entry = p < 0 ? list.mid(start) : list.mid(start, p - start);
-            if (entry == item)
-                return entry;
-            if (p < 0)
-                return QString();
+            if (entry == item) return entry;
+            if (p < 0) return QString();
             start = p + delimiter.size();
         }
     }
     for (qsizetype p = 0; p < list.size(); p += item.size())
-        if (list.mid(p, item.size()) == item)
-            return item;
+        if (list.mid(p, item.size()) == item) return item;
     return QString();
 }
 
@@ -655,7 +642,9 @@ bool is_in_list(const QString& item, const QString& list, const QString& delimit
     return !find_in_list(item, delimiter, list).isEmpty();
 }
 
-bool starts_with(const QString& text, const QString& prefix) { return text.startsWith(prefix); }
+bool starts_with(const QString& text, const QString& prefix) {
+    return text.startsWith(prefix);
+}
 
 bool is_line_break(const QString& text) {
     return text == QLatin1String("\n") || text == QLatin1String("\r") ||
@@ -663,34 +652,39 @@ bool is_line_break(const QString& text) {
 }
 
 bool is_blank(const QString& text) {
-    if (text.isEmpty())
-        return false;
+    if (text.isEmpty()) return false;
     for (QChar c : text)
-        if (!is_blank_char(c))
-            return false;
+        if (!is_blank_char(c)) return false;
     return true;
 }
 
 QString index_letter(Integer n) {
     const int code = 'A' + n;
-    if (code < 0 || code > 255)
-        throw std::out_of_range("index_letter: no such character");
+    if (code < 0 || code > 255) throw std::out_of_range("index_letter: no such character");
     return QString(QChar(code));
 }
 
 QString index_digit(Integer n) {
     const int code = '1' + n;
-    if (code < 0 || code > 255)
-        throw std::out_of_range("index_digit: no such character");
+    if (code < 0 || code > 255) throw std::out_of_range("index_digit: no such character");
     return QString(QChar(code));
 }
 
-Integer version_major() { return VRK_VERSION_MAJOR; }
-Integer version_minor() { return VRK_VERSION_MINOR; }
-Integer version_revision() { return VRK_VERSION_REVISION; }
+Integer version_major() {
+    return VRK_VERSION_MAJOR;
+}
+Integer version_minor() {
+    return VRK_VERSION_MINOR;
+}
+Integer version_revision() {
+    return VRK_VERSION_REVISION;
+}
 
 QString version_text() {
-    return QStringLiteral("%1.%2.%3").arg(version_major()).arg(version_minor()).arg(version_revision());
+    return QStringLiteral("%1.%2.%3")
+        .arg(version_major())
+        .arg(version_minor())
+        .arg(version_revision());
 }
 
 // ---- Integer parsing ----------------------------------------------------------
@@ -706,8 +700,7 @@ long long parse_bounded(const QString& text, Integer& next_index, long long boun
     long long v = 0;
     while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
         const int d = text[i].unicode() - '0';
-        if (static_cast<double>(v) > static_cast<double>(bound - d) / 10.0)
-            break;
+        if (static_cast<double>(v) > static_cast<double>(bound - d) / 10.0) break;
         v = v * 10 + d;
         ++i;
     }

@@ -10,8 +10,7 @@ namespace {
 
 // A box the user cannot see or use gets no message, only the result.
 void complain(QLineEdit* box, const QString& message) {
-    if (!box->isEnabled() || box->isHidden())
-        return;
+    if (!box->isEnabled() || box->isHidden()) return;
     platform::prompter().message_box({message, QStringLiteral("Input error"),
                                       platform::MsgButtons::Ok, platform::MsgIcon::Warning});
     box->setFocus();
@@ -21,18 +20,16 @@ void complain(QLineEdit* box, const QString& message) {
 
 bool validate_text_box(QLineEdit* box, Single& value, Integer constraint) {
     const QString message = check_single_text(box->text(), value, constraint, QString());
-    if (message.isEmpty())
-        return true;
+    if (message.isEmpty()) return true;
     complain(box, message);
     return false;
 }
 
 bool validate_partial_text_box(QLineEdit* box, Single& value, Integer constraint) {
-    static const QStringList typing = {QString(),          QStringLiteral("+"),
-                                       QStringLiteral("-"), QStringLiteral("."),
-                                       QStringLiteral("+."), QStringLiteral("-.")};
-    if (typing.contains(box->text()))
-        return true;
+    static const QStringList typing = {
+        QString(),           QStringLiteral("+"),  QStringLiteral("-"),
+        QStringLiteral("."), QStringLiteral("+."), QStringLiteral("-.")};
+    if (typing.contains(box->text())) return true;
     return validate_text_box(box, value, constraint);
 }
 

@@ -23,8 +23,12 @@ using detail::state;
 
 // A query waits |t| seconds; a set keeps the sign, so that a negative
 // time-out asks for the link's floor.
-double query_ms(double timeout_s) { return std::fabs(timeout_s) / 0.001; }
-double set_ms(double timeout_s) { return timeout_s / 0.001; }
+double query_ms(double timeout_s) {
+    return std::fabs(timeout_s) / 0.001;
+}
+double set_ms(double timeout_s) {
+    return timeout_s / 0.001;
+}
 // The link's floor.
 constexpr double kFloorMs = -149;
 
@@ -41,8 +45,7 @@ platform::SerialPort& MSComm1() {
 // ---- Queries ------------------------------------------------------------------------
 
 QString query_repeat(const QString& command, double timeout_s, Integer tries, const QString& id) {
-    if (!id.isEmpty())
-        rs232::set_id_prefix(id);
+    if (!id.isEmpty()) rs232::set_id_prefix(id);
     const double ms = query_ms(timeout_s);
     QString reply;
     Integer done = 0;
@@ -73,8 +76,7 @@ Single query_channel_single(const QString& command, double timeout_s) {
 
 Long query_channel_long(const QString& command, double timeout_s) {
     const double v = tolz::to_double_dot(query_channel_text(command, timeout_s)).value_or(0);
-    if (!(v >= -2147483648.0 && v <= 2147483647.0))
-        return 0;
+    if (!(v >= -2147483648.0 && v <= 2147483647.0)) return 0;
     return static_cast<Long>(tolz::round_half_even(v));
 }
 
@@ -129,13 +131,18 @@ QString check_identity() {
     return error;
 }
 
-QString firmware_version() { return state().firmware; }
-QString version_reply() { return state().identity_reply; }
-Single tick_rate() { return state().tick_rate; }
+QString firmware_version() {
+    return state().firmware;
+}
+QString version_reply() {
+    return state().identity_reply;
+}
+Single tick_rate() {
+    return state().tick_rate;
+}
 
 QString channel_type(Integer channel) {
-    if (channel < 1 || channel > 3)
-        return QStringLiteral("NONE");
+    if (channel < 1 || channel > 3) return QStringLiteral("NONE");
     return state().channel_types[static_cast<size_t>(channel - 1)];
 }
 
@@ -144,9 +151,15 @@ void select_channel(Integer channel) {
     state().current_type = query_text(QStringLiteral("TY") + QString::number(channel), 0.2);
 }
 
-Integer current_channel() { return state().current_channel; }
-QString current_channel_type() { return state().current_type; }
-QString current_type_prefix() { return state().current_type.left(3); }
+Integer current_channel() {
+    return state().current_channel;
+}
+QString current_channel_type() {
+    return state().current_type;
+}
+QString current_type_prefix() {
+    return state().current_type.left(3);
+}
 
 QString channel_caption(const QString& prefix) {
     return channel_caption_for(prefix, state().current_channel, state().current_type);
@@ -159,8 +172,7 @@ void save_nonvolatile() {
     send_command(QStringLiteral("@@"), 0.2);
     // Each query waits for its reply, so this loop sleeps in the link.
     while (tolz::ms_clock() < deadline)
-        if (query_text(QStringLiteral("@@?"), 0.2) == QLatin1String("2"))
-            break;
+        if (query_text(QStringLiteral("@@?"), 0.2) == QLatin1String("2")) break;
 }
 
 } // namespace modelzorp

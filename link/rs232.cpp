@@ -46,8 +46,7 @@ QString not_open_text(const platform::SerialPort* port) {
 // The command as the user may see it: a confidential command keeps its
 // two-letter code and hides the rest.
 QString shown_text(const QString& command, Shown shown) {
-    if (shown == Shown::Plain || command.size() <= 2)
-        return command;
+    if (shown == Shown::Plain || command.size() <= 2) return command;
     return command.left(2) + QString(command.size() - 2, u'*');
 }
 
@@ -77,8 +76,7 @@ void wait_for_input(platform::SerialPort& port, double ms) {
 // back during the exchange through.
 void end_transaction() {
     st().busy = false;
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 } // namespace
@@ -90,7 +88,9 @@ void attach_port(platform::SerialPort* port, const QString& id) {
     set_id_prefix(id);
 }
 
-platform::SerialPort* attached_port() { return st().port; }
+platform::SerialPort* attached_port() {
+    return st().port;
+}
 
 void set_id_prefix(const QString& id) {
     if (id.isEmpty()) {
@@ -102,20 +102,29 @@ void set_id_prefix(const QString& id) {
     st().prefix = ok ? QString(c) : QStringLiteral("A");
 }
 
-QString id_prefix() { return st().prefix; }
-Long min_timeout_ms() { return st().min_timeout; }
+QString id_prefix() {
+    return st().prefix;
+}
+Long min_timeout_ms() {
+    return st().min_timeout;
+}
 
-bool port_is_open(const platform::SerialPort& port) { return port.port_open(); }
-QString port_name(const platform::SerialPort& port) { return port.port_name(); }
-QString port_settings(const platform::SerialPort& port) { return port.settings(); }
+bool port_is_open(const platform::SerialPort& port) {
+    return port.port_open();
+}
+QString port_name(const platform::SerialPort& port) {
+    return port.port_name();
+}
+QString port_settings(const platform::SerialPort& port) {
+    return port.settings();
+}
 
 void apply_port_settings(platform::SerialPort& port, const QString& text) {
     Integer next = 0;
     Long b = tolz::parse_long(text, next);
     // The control's settings cannot name the fast rates; open_at_baud sets
     // those on the open device.
-    if (b > 115200 || b <= 0)
-        b = 9600;
+    if (b > 115200 || b <= 0) b = 9600;
     const QString rest = text.mid(next - 1);
     const QString settings =
         QString::number(b) + (rest.size() >= 2 ? rest : QStringLiteral(",n,8,1"));
@@ -136,8 +145,8 @@ QString open_at_baud(platform::SerialPort& port, Long baud) {
         try {
             actual = port.baud_rate();
         } catch (const platform::SerialError& e) {
-            error = QStringLiteral("Could not read state of the port:") +
-                    QString::number(e.os_error());
+            error =
+                QStringLiteral("Could not read state of the port:") + QString::number(e.os_error());
             code = 8021;
         }
         if (code == 0 && actual != baud) {
@@ -151,14 +160,12 @@ QString open_at_baud(platform::SerialPort& port, Long baud) {
         }
         // A port that cannot run at the asked rate is closed again, so that
         // the caller's next attempt starts clean.
-        if (code != 0)
-            port.set_port_open(false);
+        if (code != 0) port.set_port_open(false);
     } else {
         error = QStringLiteral("Operation valid iff port is open");
         code = 8018;
     }
-    if (code == 0)
-        return QString();
+    if (code == 0) return QString();
     return error + kCrLf + QStringLiteral("Error Code:") + QString::number(code);
 }
 
@@ -178,20 +185,22 @@ void close_port(platform::SerialPort& port) {
     tolz::debug_trace(QStringLiteral("CLOS ") + port.port_name() + u' ' + port.settings(), false);
 }
 
-Long port_baud(const platform::SerialPort& port) { return port.baud_rate(); }
+Long port_baud(const platform::SerialPort& port) {
+    return port.baud_rate();
+}
 
 QString read_input(platform::SerialPort& port) {
-    if (port.in_buffer_count() == 0)
-        return QString();
+    if (port.in_buffer_count() == 0) return QString();
     return port.input();
 }
 
-void write_output(platform::SerialPort& port, const QString& text) { port.set_output(text); }
+void write_output(platform::SerialPort& port, const QString& text) {
+    port.set_output(text);
+}
 
 void reset_port(const QString& where) {
     platform::SerialPort* port = st().port;
-    if (!port)
-        return;
+    if (!port) return;
     tolz::debug_trace(QStringLiteral("RS232 Resetting ") + port->port_name() +
                           QStringLiteral(" in ") + where,
                       false);
@@ -212,8 +221,7 @@ void reset_port(const QString& where) {
 
 QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
     platform::SerialPort* port = st().port;
-    if (!port || !port->port_open())
-        return not_open_text(port);
+    if (!port || !port->port_open()) return not_open_text(port);
     write_output(*port, st().prefix + command + u'\n');
     tolz::debug_trace(QStringLiteral("SENT ") + st().prefix + shown_text(command, shown), false);
     const double wait = std::max(timeout_ms, static_cast<double>(st().min_timeout));
@@ -221,11 +229,9 @@ QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
     QString received;
     for (;;) {
         received += read_input(*port);
-        if (ends_with_terminator(received))
-            break;
+        if (ends_with_terminator(received)) break;
         const double remaining = start + wait - tolz::ms_clock();
-        if (remaining <= 0)
-            break;
+        if (remaining <= 0) break;
         wait_for_input(*port, remaining);
     }
     tolz::debug_trace(QStringLiteral("GOT \"") + escaped(received) + u'"', false);
@@ -237,8 +243,7 @@ QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
 
 QString read_reply_once(const QString& command, double timeout_ms) {
     QString r = send_and_wait(command, timeout_ms);
-    if (ends_with_terminator(r))
-        r.chop(1);
+    if (ends_with_terminator(r)) r.chop(1);
     return r;
 }
 
@@ -259,8 +264,7 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
         ~BusyGuard() { st().busy = false; }
     } guard;
     ++s.good;
-    if (!s.port || !s.port->port_open())
-        return not_open_text(s.port);
+    if (!s.port || !s.port->port_open()) return not_open_text(s.port);
     Long failures = 0;
     QPointer<QWidget> window;
     bool have_title = false;
@@ -282,8 +286,7 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
         else
             received = send_and_wait(command, timeout_ms, shown);
         if (ends_with_terminator(received)) {
-            if (received.startsWith(u'!'))
-                s.good = 0;
+            if (received.startsWith(u'!')) s.good = 0;
             restore_title(QString());
             end_transaction();
             return received.chopped(1);
@@ -298,22 +301,21 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
                           false);
         if (!window) {
             window = platform::window::active_window();
-            if (!window)
-                tolz::debug_trace(QStringLiteral("RS232 whandle=0 0"), false);
+            if (!window) tolz::debug_trace(QStringLiteral("RS232 whandle=0 0"), false);
         }
         if (window) {
             if (!have_title) {
                 saved_title = platform::window::title(window).left(127).trimmed();
                 have_title = true;
-                tolz::debug_trace(QStringLiteral("RS232 WHANDLE:") +
-                                      QString::number(reinterpret_cast<quintptr>(window.data()), 16) +
-                                      QStringLiteral("   TITLE:") + saved_title,
-                                  false);
+                tolz::debug_trace(
+                    QStringLiteral("RS232 WHANDLE:") +
+                        QString::number(reinterpret_cast<quintptr>(window.data()), 16) +
+                        QStringLiteral("   TITLE:") + saved_title,
+                    false);
             }
-            platform::window::set_title(window, QStringLiteral("No replie to \"") +
-                                                    shown_text(command, shown) +
-                                                    QStringLiteral("\"  Recieved \"") + received +
-                                                    u'"');
+            platform::window::set_title(
+                window, QStringLiteral("No replie to \"") + shown_text(command, shown) +
+                            QStringLiteral("\"  Recieved \"") + received + u'"');
             platform::window::flash(window);
         }
         if (failures % 3 == 0 &&
@@ -329,8 +331,8 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
     return QString();
 }
 
-Integer failure_prompt(const QString& command, const QString& got, Long retries,
-                       double timeout_ms, const QString& what, Shown shown) {
+Integer failure_prompt(const QString& command, const QString& got, Long retries, double timeout_ms,
+                       const QString& what, Shown shown) {
     const QString port = st().port ? st().port->port_name() : QStringLiteral("COM0");
     QString text = QStringLiteral("Communications Failure on ") + port + kCrLf +
                    QStringLiteral("   Sent    :\"") + st().prefix + shown_text(command, shown) +
@@ -341,12 +343,12 @@ Integer failure_prompt(const QString& command, const QString& got, Long retries,
     if (!what.isEmpty()) {
         const QChar first = what[0];
         const bool vowel = QStringLiteral("aeiou").contains(first);
-        text += QStringLiteral("   Expecting ") + (vowel ? QStringLiteral("an") : QStringLiteral("a")) +
-                u' ' + what + u'.' + kCrLf;
+        text += QStringLiteral("   Expecting ") +
+                (vowel ? QStringLiteral("an") : QStringLiteral("a")) + u' ' + what + u'.' + kCrLf;
     }
-    const Integer r = gib::gmb_show(text, "Abort|Retry|Skip", 0, QString(), "Courier New", 0, 8, 36);
-    if (r == 0)
-        tolz::end_program_now(1);
+    const Integer r =
+        gib::gmb_show(text, "Abort|Retry|Skip", 0, QString(), "Courier New", 0, 8, 36);
+    if (r == 0) tolz::end_program_now(1);
     return r;
 }
 
@@ -363,11 +365,9 @@ bool read_decimal(const QString& command, double timeout_ms, const QString& what
     Long bad = 0;
     for (;;) {
         const QString reply = transact(command, timeout_ms);
-        if (accept(reply))
-            return true;
+        if (accept(reply)) return true;
         ++bad;
-        if (bad % 2 == 0)
-            reset_port(reset_word);
+        if (bad % 2 == 0) reset_port(reset_word);
         if (bad % 3 == 0 && failure_prompt(command, reply, bad, timeout_ms, what) == 2)
             return false;
     }
@@ -379,15 +379,15 @@ bool read_hex(const QString& command, double timeout_ms, const QString& what, Ac
     Long bad = 0;
     for (;;) {
         const QString reply = transact(command, timeout_ms);
-        if (accept(reply))
-            return true;
+        if (accept(reply)) return true;
         ++bad;
-        if (failure_prompt(command, reply, bad, timeout_ms, what) == 2)
-            return false;
+        if (failure_prompt(command, reply, bad, timeout_ms, what) == 2) return false;
     }
 }
 
-bool numeric_reply(const QString& r) { return tolz::to_double_dot(r).has_value(); }
+bool numeric_reply(const QString& r) {
+    return tolz::to_double_dot(r).has_value();
+}
 
 } // namespace
 
@@ -395,8 +395,7 @@ QString query_numeric(const QString& command, double timeout_ms, const QString& 
     QString value;
     if (!read_decimal(command, timeout_ms, what, QStringLiteral("get_numeric"),
                       [&](const QString& r) {
-                          if (!numeric_reply(r))
-                              return false;
+                          if (!numeric_reply(r)) return false;
                           value = r;
                           return true;
                       }))
@@ -405,23 +404,24 @@ QString query_numeric(const QString& command, double timeout_ms, const QString& 
 }
 
 Single query_single(const QString& command, double timeout_ms) {
-    const QString t = query_numeric(command, timeout_ms, QStringLiteral("32-bit floating point number"));
+    const QString t =
+        query_numeric(command, timeout_ms, QStringLiteral("32-bit floating point number"));
     return static_cast<Single>(tolz::to_double_dot(t).value_or(0));
 }
 
 double query_double(const QString& command, double timeout_ms) {
-    const QString t = query_numeric(command, timeout_ms, QStringLiteral("64-bit floating point number"));
+    const QString t =
+        query_numeric(command, timeout_ms, QStringLiteral("64-bit floating point number"));
     return tolz::to_double_dot(t).value_or(0);
 }
 
 Long query_long(const QString& command, double timeout_ms) {
     Long value = 0;
-    if (!read_decimal(command, timeout_ms, QStringLiteral("long number"), QStringLiteral("get_si32"),
-                      [&](const QString& r) {
+    if (!read_decimal(command, timeout_ms, QStringLiteral("long number"),
+                      QStringLiteral("get_si32"), [&](const QString& r) {
                           Integer next = 0;
                           const Long v = tolz::parse_long(r, next);
-                          if (next != r.size() + 1)
-                              return false;
+                          if (next != r.size() + 1) return false;
                           value = v;
                           return true;
                       }))
@@ -434,8 +434,7 @@ Integer query_integer(const QString& command, double timeout_ms) {
     if (!read_decimal(command, timeout_ms, QStringLiteral("integer number"),
                       QStringLiteral("get_si16"), [&](const QString& r) {
                           Integer v = 0, next = 0;
-                          if (!tolz::parse_int_whole(r, v, next))
-                              return false;
+                          if (!tolz::parse_int_whole(r, v, next)) return false;
                           value = v;
                           return true;
                       }))
@@ -449,14 +448,12 @@ bool send_until_ok(const QString& command, double timeout_ms, Integer tries, Sho
         QString last;
         for (Integer i = 0; i < series; ++i) {
             last = transact(command, timeout_ms, shown);
-            if (last == QLatin1String("OK"))
-                return true;
+            if (last == QLatin1String("OK")) return true;
             tolz::debug_trace(QStringLiteral("RS232 OK-RETRY:SENT") + st().prefix +
                                   shown_text(command, shown) + QStringLiteral(" GOT") + last,
                               false);
         }
-        if (failure_prompt(command, last, series, timeout_ms, QStringLiteral("\"OK\""), shown) ==
-            2)
+        if (failure_prompt(command, last, series, timeout_ms, QStringLiteral("\"OK\""), shown) == 2)
             return false;
     }
 }
@@ -469,8 +466,7 @@ T read_hex_value(const QString& command, double timeout_ms, const QString& what,
                  Convert convert) {
     T value = 0;
     if (!read_hex(command, timeout_ms, what, [&](const QString& r) {
-            if (!hexstr::is_hex_text(r) || !fits(r.size()))
-                return false;
+            if (!hexstr::is_hex_text(r) || !fits(r.size())) return false;
             value = static_cast<T>(convert(r));
             return true;
         }))
@@ -503,7 +499,11 @@ Integer query_hex_byte(const QString& command, double timeout_ms) {
         hexstr::hex_to_int16);
 }
 
-bool busy() { return st().busy; }
-Long good_messages() { return st().good; }
+bool busy() {
+    return st().busy;
+}
+Long good_messages() {
+    return st().good;
+}
 
 } // namespace rs232

@@ -63,8 +63,8 @@ QString read_reply_once(const QString& command, double timeout_ms);
 QString transact(const QString& command, double timeout_ms, Shown shown = Shown::Plain);
 // The communications-failure prompt: 0 (Abort) ends the program before
 // returning; 1 Retry, 2 Skip.
-Integer failure_prompt(const QString& command, const QString& got, Long retries,
-                       double timeout_ms, const QString& what, Shown shown = Shown::Plain);
+Integer failure_prompt(const QString& command, const QString& got, Long retries, double timeout_ms,
+                       const QString& what, Shown shown = Shown::Plain);
 
 // ---- Typed readers ------------------------------------------------------------------
 

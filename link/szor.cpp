@@ -29,8 +29,7 @@ State& state() {
 }
 
 bool is_id_letter(const QString& id) {
-    if (id.size() != 1)
-        return false;
+    if (id.size() != 1) return false;
     const QChar c = id[0];
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
@@ -40,8 +39,7 @@ bool is_id_letter(const QString& id) {
 void load_comm_settings() {
     Integer lo = 1, hi = 0; // no clamp of its own
     const Integer port = tolz::get_int_setting(names::kMZorPlus, kSection, kPortKey, 1, lo, hi);
-    if (!set_comm_port(port))
-        set_comm_port(1);
+    if (!set_comm_port(port)) set_comm_port(1);
     if (!set_comm_baud(tolz::get_setting(names::kMZorPlus, kSection, kBaudKey, kDefaultBaud)))
         set_comm_baud(kDefaultBaud);
     if (!set_comm_parity_bits(
@@ -52,20 +50,17 @@ void load_comm_settings() {
 }
 
 bool set_comm_port(Integer port) {
-    if (port < 1 || port > 255)
-        return false;
+    if (port < 1 || port > 255) return false;
     state().port = port;
     tolz::save_int_setting(names::kMZorPlus, kSection, kPortKey, port);
     return true;
 }
 
 bool set_comm_baud(const QString& baud) {
-    if (!tolz::is_numeric(baud))
-        return false;
+    if (!tolz::is_numeric(baud)) return false;
     Integer next = 0;
     const Long b = tolz::parse_long(baud, next);
-    if (next != baud.size() + 1 || b < 300 || b > 256000)
-        return false;
+    if (next != baud.size() + 1 || b < 300 || b > 256000) return false;
     state().baud = baud;
     tolz::save_setting(names::kMZorPlus, kSection, kBaudKey, baud);
     return true;
@@ -81,17 +76,24 @@ bool set_comm_parity_bits(const QString& parity_bits) {
 }
 
 bool set_comm_id(const QString& id) {
-    if (!is_id_letter(id))
-        return false;
+    if (!is_id_letter(id)) return false;
     state().id = id;
     tolz::save_setting(names::kMZorPlus, kSection, kIdKey, id);
     return true;
 }
 
-Integer comm_port() { return state().port; }
-QString comm_baud() { return state().baud; }
-QString comm_parity_bits() { return state().parity; }
-QString comm_id() { return state().id; }
+Integer comm_port() {
+    return state().port;
+}
+QString comm_baud() {
+    return state().baud;
+}
+QString comm_parity_bits() {
+    return state().parity;
+}
+QString comm_id() {
+    return state().id;
+}
 
 QString port_settings_app() {
     return names::kMZorPlus + QStringLiteral("-COM") + QString::number(state().port);

@@ -8,14 +8,11 @@ namespace modelzorp {
 namespace {
 bool in_alphabet(QChar c) {
     const ushort u = c.unicode();
-    if (u >= 'A' && u <= 'Z')
-        return true;
+    if (u >= 'A' && u <= 'Z') return true;
     if (u >= '[' && u <= '`') // [ \ ] ^ _ and the grave accent
         return true;
-    if (u >= 'a' && u <= 'z')
-        return true;
-    if (u >= '0' && u <= '9')
-        return true;
+    if (u >= 'a' && u <= 'z') return true;
+    if (u >= '0' && u <= '9') return true;
     return QStringLiteral("#@&.%^-+/*_ ").contains(c);
 }
 } // namespace
@@ -26,36 +23,27 @@ QString filter_command(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : head)
-        if (in_alphabet(c))
-            out += c;
-    if (tab >= 0)
-        out += text.mid(tab + 1);
+        if (in_alphabet(c)) out += c;
+    if (tab >= 0) out += text.mid(tab + 1);
     return out;
 }
 
 QString module_description(const QString& type_code) {
     const QString f = type_code.left(3);
-    if (f == QLatin1String("ACU"))
-        return QStringLiteral("AC Strain Gage Amplifier");
-    if (f == QLatin1String("DCS"))
-        return QStringLiteral("DC Strain Gage Amplifier");
-    if (f == QLatin1String("DCV"))
-        return QStringLiteral("DC Voltage Amplifier");
-    if (f == QLatin1String("CTU"))
-        return QStringLiteral("Frequency Input Module");
-    if (f == QLatin1String("UDC"))
-        return QStringLiteral("Up/Down Counter Module");
-    if (f == QLatin1String("DCI"))
-        return QStringLiteral("DC Current Amplifier");
-    if (f == QLatin1String("CAL"))
-        return QStringLiteral("Calculation");
+    if (f == QLatin1String("ACU")) return QStringLiteral("AC Strain Gage Amplifier");
+    if (f == QLatin1String("DCS")) return QStringLiteral("DC Strain Gage Amplifier");
+    if (f == QLatin1String("DCV")) return QStringLiteral("DC Voltage Amplifier");
+    if (f == QLatin1String("CTU")) return QStringLiteral("Frequency Input Module");
+    if (f == QLatin1String("UDC")) return QStringLiteral("Up/Down Counter Module");
+    if (f == QLatin1String("DCI")) return QStringLiteral("DC Current Amplifier");
+    if (f == QLatin1String("CAL")) return QStringLiteral("Calculation");
     return QStringLiteral("Unknown Model Id");
 }
 
 QString channel_caption_for(const QString& prefix, Integer channel, const QString& type_code) {
     const QString desc = module_description(type_code);
-    QString caption = prefix + QStringLiteral(" CH") + QString::number(channel) +
-                      QStringLiteral(": ") + desc;
+    QString caption =
+        prefix + QStringLiteral(" CH") + QString::number(channel) + QStringLiteral(": ") + desc;
     const QString f = type_code.left(3);
     if (f != QLatin1String("CAL") && desc != QLatin1String("Unknown Model Id"))
         caption += QStringLiteral(" (Model ") + type_code + u')';
@@ -81,8 +69,7 @@ QString identity_error(const QString& reply, QString& version) {
                                "   This software only works with Zor+ displays");
     } else {
         ++i;
-        if (i < reply.size() && reply[i] == u' ')
-            ++i;
+        if (i < reply.size() && reply[i] == u' ') ++i;
         if (i >= reply.size() || reply[i] != u'v') {
             error = QStringLiteral("'v' not found after '+'");
         } else {
@@ -93,16 +80,13 @@ QString identity_error(const QString& reply, QString& version) {
                 version = after.trimmed();
         }
     }
-    if (error.isEmpty())
-        return QString();
+    if (error.isEmpty()) return QString();
     return QStringLiteral("Bad Version String:") + reply + QStringLiteral("\r\n   ") + error;
 }
 
 double resolution_step(double value, Integer steps, Integer digits) {
-    if (value <= 0)
-        return 1 / std::pow(10.0, digits + 1);
-    if (steps >= 8)
-        return value / std::pow(10.0, digits + 1);
+    if (value <= 0) return 1 / std::pow(10.0, digits + 1);
+    if (steps >= 8) return value / std::pow(10.0, digits + 1);
     const int e = static_cast<int>(std::floor(std::log10(value)));
     double unit = std::pow(10.0, e - digits);
     const double m = value / std::pow(10.0, e);

@@ -15,23 +15,22 @@ std::function<uint32_t()>& source() {
 } // namespace
 
 uint32_t tick_count() {
-    if (source())
-        return source()();
+    if (source()) return source()();
     // Milliseconds of the monotonic clock; only the low 32 bits, like the
     // counter the programs were written for.
     return static_cast<uint32_t>(QDeadlineTimer::current(Qt::PreciseTimer).deadline());
 }
 
-void set_tick_source(std::function<uint32_t()> s) { source() = std::move(s); }
+void set_tick_source(std::function<uint32_t()> s) {
+    source() = std::move(s);
+}
 
 void sleep_ms(int ms) {
-    if (ms > 0)
-        QThread::msleep(static_cast<unsigned long>(ms));
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
 void process_pending_events() {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void sleep_with_events(int ms, QEventLoop::ProcessEventsFlags flags) {
@@ -48,8 +47,7 @@ void sleep_with_events(int ms, QEventLoop::ProcessEventsFlags flags) {
 }
 
 bool run_loop_for(QEventLoop& loop, int ms, QEventLoop::ProcessEventsFlags flags) {
-    if (ms < 0)
-        ms = 0;
+    if (ms < 0) ms = 0;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);

@@ -20,8 +20,7 @@ void sleep_ms(int ms);
 void process_pending_events();
 // Runs the event loop for ms milliseconds (events delivered as they come,
 // the thread asleep in between).
-void sleep_with_events(int ms,
-                       QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+void sleep_with_events(int ms, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 // Runs `loop` until something quits it or ms milliseconds pass; true when it
 // was quit before the time ran out.
 bool run_loop_for(QEventLoop& loop, int ms,

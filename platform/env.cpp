@@ -9,13 +9,11 @@ namespace platform::env {
 
 QString get(const QString& name) {
     const QByteArray key = name.toLocal8Bit();
-    if (qEnvironmentVariableIsSet(key.constData()))
-        return qEnvironmentVariable(key.constData());
+    if (qEnvironmentVariableIsSet(key.constData())) return qEnvironmentVariable(key.constData());
     if (name == QLatin1String("HOMEDRIVE") || name == QLatin1String("HOMEPATH")) {
         const bool other_set = qEnvironmentVariableIsSet(
             name == QLatin1String("HOMEDRIVE") ? "HOMEPATH" : "HOMEDRIVE");
-        if (other_set)
-            return QString();
+        if (other_set) return QString();
         return name == QLatin1String("HOMEPATH") ? QDir::homePath() : QString();
     }
     if (name == QLatin1String("TMP") || name == QLatin1String("TEMP") ||
@@ -35,8 +33,7 @@ std::optional<QString>& override_line() {
 } // namespace
 
 QString program_path() {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationFilePath();
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
@@ -47,19 +44,20 @@ QString program_dir() {
     return d;
 }
 
-QString program_base_name() { return QFileInfo(program_path()).completeBaseName(); }
+QString program_base_name() {
+    return QFileInfo(program_path()).completeBaseName();
+}
 
 QString command_line() {
-    if (override_line())
-        return *override_line();
-    if (!QCoreApplication::instance())
-        return QString();
+    if (override_line()) return *override_line();
+    if (!QCoreApplication::instance()) return QString();
     QStringList args = QCoreApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
+    if (!args.isEmpty()) args.removeFirst();
     return args.join(u' ');
 }
 
-void set_command_line(const QString& text) { override_line() = text; }
+void set_command_line(const QString& text) {
+    override_line() = text;
+}
 
 } // namespace platform::app

@@ -29,12 +29,13 @@ QString get_locale_info(int32_t lctype) {
 
 bool set_locale_info(int32_t lctype, const QString& text) {
     auto it = items().find(lctype);
-    if (it == items().end())
-        return false;
+    if (it == items().end()) return false;
     it->second = text;
     return true;
 }
 
-void reset_from_system() { items() = from_system(); }
+void reset_from_system() {
+    items() = from_system();
+}
 
 } // namespace platform::regional

@@ -59,8 +59,7 @@ QString file_of(const QString& app) {
 
 QString value_text(const QVariant& v) {
     // A hand-edited file may hold an unquoted list; it is one text to us.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(u',');
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(u',');
     return v.toString();
 }
 
@@ -68,20 +67,17 @@ QString value_text(const QVariant& v) {
 
 QString store_dir() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/vrk");
 }
 
 std::optional<QString> get(const QString& app, const QString& section, const QString& key) {
     const QString path = file_of(app);
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
+    if (!QFileInfo::exists(path)) return std::nullopt;
     QSettings s(path, QSettings::IniFormat);
     s.sync(); // pick up what another program wrote since this process last looked
     const QString full = escape_name(section) + u'/' + escape_name(key);
-    if (!s.contains(full))
-        return std::nullopt;
+    if (!s.contains(full)) return std::nullopt;
     return value_text(s.value(full));
 }
 
@@ -94,8 +90,7 @@ void save(const QString& app, const QString& section, const QString& key, const 
 
 void delete_key(const QString& app, const QString& section, const QString& key) {
     const QString path = file_of(app);
-    if (!QFileInfo::exists(path))
-        return;
+    if (!QFileInfo::exists(path)) return;
     QSettings s(path, QSettings::IniFormat);
     s.remove(escape_name(section) + u'/' + escape_name(key));
     s.sync();
@@ -103,12 +98,10 @@ void delete_key(const QString& app, const QString& section, const QString& key) 
 
 bool delete_section(const QString& app, const QString& section) {
     const QString path = file_of(app);
-    if (!QFileInfo::exists(path))
-        return false;
+    if (!QFileInfo::exists(path)) return false;
     QSettings s(path, QSettings::IniFormat);
     s.sync();
-    if (!s.childGroups().contains(escape_name(section)))
-        return false;
+    if (!s.childGroups().contains(escape_name(section))) return false;
     s.remove(escape_name(section));
     s.sync();
     return true;
@@ -118,8 +111,7 @@ std::vector<std::pair<QString, QString>> section_entries(const QString& app,
                                                          const QString& section) {
     std::vector<std::pair<QString, QString>> out;
     const QString path = file_of(app);
-    if (!QFileInfo::exists(path))
-        return out;
+    if (!QFileInfo::exists(path)) return out;
     QSettings s(path, QSettings::IniFormat);
     s.sync();
     s.beginGroup(escape_name(section));
@@ -132,8 +124,7 @@ std::vector<std::pair<QString, QString>> section_entries(const QString& app,
 QStringList sections(const QString& app) {
     QStringList out;
     const QString path = file_of(app);
-    if (!QFileInfo::exists(path))
-        return out;
+    if (!QFileInfo::exists(path)) return out;
     QSettings s(path, QSettings::IniFormat);
     s.sync();
     for (const QString& g : s.childGroups())

@@ -40,7 +40,7 @@ struct Reply {
 };
 
 struct Command {
-    QByteArray text;      // the whole command as received (no ID, no terminator)
+    QByteArray text;       // the whole command as received (no ID, no terminator)
     const CodeSpec* entry; // the code's entry
     Address address;
     QByteArray value;  // what follows the address, trailing TABs and blanks removed

@@ -2,6 +2,7 @@
 
 #include "sim/pty.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <QDir>
 #include <ctime>
 #include <unistd.h>
 

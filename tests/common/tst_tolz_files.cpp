@@ -16,8 +16,7 @@ using platform::MsgAnswer;
 namespace {
 QByteArray bytes_of(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
     return f.readAll();
 }
 void write_bytes(const QString& path, const QByteArray& b) {
@@ -30,8 +29,8 @@ struct EnvGuard {
     QMap<QByteArray, std::optional<QByteArray>> old;
     void set(const char* name, const std::optional<QString>& v) {
         if (!old.contains(name))
-            old[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                         : std::nullopt;
+            old[name] =
+                qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
         if (v)
             qputenv(name, v->toLocal8Bit());
         else
@@ -60,7 +59,7 @@ private slots:
         QCOMPARE(b, Integer(2));
         close_file(a);
         QCOMPARE(open_file("c.txt", kAppend), Integer(1)); // the lowest free number
-        QCOMPARE(open_file("d.txt", 12345), Integer(3));    // no mode: nothing opened
+        QCOMPARE(open_file("d.txt", 12345), Integer(3));   // no mode: nothing opened
         QVERIFY(!QFile::exists("d.txt"));
         QVERIFY_THROWS_EXCEPTION(FileError, open_file("missing.txt", kInput));
     }
@@ -213,7 +212,8 @@ private slots:
         QString err = "x";
         p.file_answers.push_back(QString("/tmp/a.zorp"));
         const QString filter = QString("Zor+ Configuration Files") + QChar(0) + "*.zorp" + QChar(0);
-        QCOMPARE(file_dialog(nullptr, kOutput, filter, "/tmp", "", err, ""), QString("/tmp/a.zorp"));
+        QCOMPARE(file_dialog(nullptr, kOutput, filter, "/tmp", "", err, ""),
+                 QString("/tmp/a.zorp"));
         QCOMPARE(err, QString());
         const auto& r = p.files[0];
         QCOMPARE(r.kind, platform::FileDialogRequest::Kind::Save);
@@ -235,8 +235,7 @@ private slots:
         QVERIFY(!p.files[2].overwrite_prompt);
         QCOMPARE(p.files[2].default_suffix, QString(".csv"));
         p.message_answers.push_back(MsgAnswer::Ok);
-        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded,
-                                 file_dialog(nullptr, 5, "", "", "", err, ""));
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, file_dialog(nullptr, 5, "", "", "", err, ""));
         QCOMPARE(p.messages[0].text, QString("Unknown file open mode:5"));
     }
 
@@ -244,14 +243,30 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QString>("file");
-        QTest::newRow("win") << "C:\\data\\x.csv" << "C:\\data" << "x.csv";
-        QTest::newRow("drive root") << "C:\\x.csv" << "C:" << "x.csv";
-        QTest::newRow("bare") << "x.csv" << "" << "x.csv";
-        QTest::newRow("leading") << "\\x.csv" << "" << "x.csv";
-        QTest::newRow("unix") << "/home/u/x.csv" << "/home/u" << "x.csv";
-        QTest::newRow("unix root") << "/x.csv" << "" << "x.csv";
-        QTest::newRow("trailing") << "/home/u/" << "/home/u" << "";
-        QTest::newRow("mixed") << "/a\\b/c" << "/a\\b" << "c";
+        QTest::newRow("win") << "C:\\data\\x.csv"
+                             << "C:\\data"
+                             << "x.csv";
+        QTest::newRow("drive root") << "C:\\x.csv"
+                                    << "C:"
+                                    << "x.csv";
+        QTest::newRow("bare") << "x.csv"
+                              << ""
+                              << "x.csv";
+        QTest::newRow("leading") << "\\x.csv"
+                                 << ""
+                                 << "x.csv";
+        QTest::newRow("unix") << "/home/u/x.csv"
+                              << "/home/u"
+                              << "x.csv";
+        QTest::newRow("unix root") << "/x.csv"
+                                   << ""
+                                   << "x.csv";
+        QTest::newRow("trailing") << "/home/u/"
+                                  << "/home/u"
+                                  << "";
+        QTest::newRow("mixed") << "/a\\b/c"
+                               << "/a\\b"
+                               << "c";
     }
     void path_parts() {
         QFETCH(QString, path);
@@ -310,8 +325,8 @@ private slots:
         vrk::test::ScriptedPrompter p;
         QElapsedTimer t;
         t.start();
-        QVERIFY(shell_and_wait("/bin/sh", {"-c", "sleep 0.3; echo done > \"$0\"", "child out.txt"},
-                               1));
+        QVERIFY(
+            shell_and_wait("/bin/sh", {"-c", "sleep 0.3; echo done > \"$0\"", "child out.txt"}, 1));
         QVERIFY(t.elapsed() >= 300);
         QCOMPARE(bytes_of("child out.txt"), QByteArray("done\n"));
         p.message_answers.push_back(MsgAnswer::Ok);

@@ -40,8 +40,7 @@ private slots:
         QFETCH(bool, numeric);
         QFETCH(double, value);
         QCOMPARE(is_numeric(text), numeric);
-        if (numeric)
-            QCOMPARE(*to_double(text), value);
+        if (numeric) QCOMPARE(*to_double(text), value);
     }
 
     void separators_are_honoured() {
@@ -101,37 +100,34 @@ private slots:
         const QString nl = "\r\n";
         QTest::newRow("tiny is zero") << "0.0000005" << 3 << false << "" << 0.0;
         QTest::newRow("limit") << "1000000" << 3 << false << "" << 1000000.0;
-        QTest::newRow("above limit") << "1000001" << 3 << false
-                                     << "L:Number must be between -1000000 and 1000000" + nl
-                                     << -7.0;
+        QTest::newRow("above limit")
+            << "1000001" << 3 << false << "L:Number must be between -1000000 and 1000000" + nl
+            << -7.0;
         QTest::newRow("word") << "abc" << 3 << false << "L:String must be numeric" + nl + nl
                               << -7.0;
         QTest::newRow("grater") << "0.5" << 0 << false
                                 << "L:Number must be grater than or equal to 1" + nl << -7.0;
         QTest::newRow("greater") << "0.5" << 0 << true
                                  << "L:Number must be greater than or equal to 1" + nl << -7.0;
-        QTest::newRow("positive") << "-1" << 1 << false << "L:Number must be positive" + nl
-                                  << -7.0;
-        QTest::newRow("negative") << "1" << 2 << false << "L:Number must be negative" + nl
-                                  << -7.0;
-        QTest::newRow("non-negative") << "-1" << 3 << false
-                                      << "L:Number must be non-negative" + nl << -7.0;
-        QTest::newRow("non-positive") << "1" << 4 << false
-                                      << "L:Number must be non-positive" + nl << -7.0;
+        QTest::newRow("positive") << "-1" << 1 << false << "L:Number must be positive" + nl << -7.0;
+        QTest::newRow("negative") << "1" << 2 << false << "L:Number must be negative" + nl << -7.0;
+        QTest::newRow("non-negative")
+            << "-1" << 3 << false << "L:Number must be non-negative" + nl << -7.0;
+        QTest::newRow("non-positive")
+            << "1" << 4 << false << "L:Number must be non-positive" + nl << -7.0;
         QTest::newRow("any") << "-5" << 9 << false << "" << -5.0;
         // A value that would be stored as 0 is not positive.
-        QTest::newRow("tiny not positive") << "0.0000005" << 1 << false
-                                           << "L:Number must be positive" + nl << -7.0;
-        QTest::newRow("tiny not negative") << "-1E-11" << 2 << true
-                                           << "L:Number must be negative" + nl << -7.0;
+        QTest::newRow("tiny not positive")
+            << "0.0000005" << 1 << false << "L:Number must be positive" + nl << -7.0;
+        QTest::newRow("tiny not negative")
+            << "-1E-11" << 2 << true << "L:Number must be negative" + nl << -7.0;
         QTest::newRow("tiny negative is zero") << "-0.0000005" << 3 << false << "" << 0.0;
-        QTest::newRow("too big for single") << "1E+39" << 3 << false
-                                            << "L:Number must be between -1000000 and 1000000" + nl
-                                            << -7.0;
-        QTest::newRow("double limit") << "1E+11" << 9 << true
-                                      << "L:Number must be between -10000000000 and 10000000000" +
-                                             nl
-                                      << -7.0;
+        QTest::newRow("too big for single")
+            << "1E+39" << 3 << false << "L:Number must be between -1000000 and 1000000" + nl
+            << -7.0;
+        QTest::newRow("double limit")
+            << "1E+11" << 9 << true << "L:Number must be between -10000000000 and 10000000000" + nl
+            << -7.0;
         QTest::newRow("double tiny") << "1E-10" << 3 << true << "" << 0.0;
         QTest::newRow("double small kept") << "2E-10" << 3 << true << "" << 2e-10;
     }
@@ -243,15 +239,24 @@ private slots:
         QTest::addColumn<QString>("delim");
         QTest::addColumn<int>("upper");
         QTest::addColumn<QStringList>("parts");
-        QTest::newRow("bounded") << "a,b,c,d" << "," << 2 << QStringList{"a", "b,c,d"};
-        QTest::newRow("roomy") << "a,b,c,d" << "," << 10 << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("none") << "abc" << "," << 10 << QStringList{"abc"};
-        QTest::newRow("empty") << "" << "," << 10 << QStringList{""};
-        QTest::newRow("empty fields") << "a||b|" << "|" << 10 << QStringList{"a", "", "b", ""};
-        QTest::newRow("chars") << "abc" << "" << 20 << QStringList{"a", "b", "c"};
-        QTest::newRow("chars bounded") << "abcdef" << "" << 3 << QStringList{"a", "b", "cdef"};
-        QTest::newRow("chars empty") << "" << "" << 5 << QStringList{""};
-        QTest::newRow("long delim") << "a<>b<>c" << "<>" << 10 << QStringList{"a", "b", "c"};
+        QTest::newRow("bounded") << "a,b,c,d"
+                                 << "," << 2 << QStringList{"a", "b,c,d"};
+        QTest::newRow("roomy") << "a,b,c,d"
+                               << "," << 10 << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("none") << "abc"
+                              << "," << 10 << QStringList{"abc"};
+        QTest::newRow("empty") << ""
+                               << "," << 10 << QStringList{""};
+        QTest::newRow("empty fields") << "a||b|"
+                                      << "|" << 10 << QStringList{"a", "", "b", ""};
+        QTest::newRow("chars") << "abc"
+                               << "" << 20 << QStringList{"a", "b", "c"};
+        QTest::newRow("chars bounded") << "abcdef"
+                                       << "" << 3 << QStringList{"a", "b", "cdef"};
+        QTest::newRow("chars empty") << ""
+                                     << "" << 5 << QStringList{""};
+        QTest::newRow("long delim") << "a<>b<>c"
+                                    << "<>" << 10 << QStringList{"a", "b", "c"};
     }
     void splitting() {
         QFETCH(QString, text);

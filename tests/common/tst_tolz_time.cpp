@@ -70,8 +70,8 @@ private slots:
         QTest::addColumn<int>("least");
         QTest::addColumn<int>("most");
         QTest::newRow("one piece") << 100 << 0 << 100 << 190;
-        QTest::newRow("95 in 10") << 95 << 10 << 100 << 190;  // 10 pauses of 10
-        QTest::newRow("30 in 10") << 30 << 10 << 30 << 110;   // 3 pauses of 10
+        QTest::newRow("95 in 10") << 95 << 10 << 100 << 190;     // 10 pauses of 10
+        QTest::newRow("30 in 10") << 30 << 10 << 30 << 110;      // 3 pauses of 10
         QTest::newRow("1000 in 3") << 1000 << 3 << 1332 << 1450; // 4 pauses of 333
         QTest::newRow("negative") << -5 << 4 << 0 << 40;
     }
@@ -83,7 +83,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         wait_ms(ms, slices);
-        QVERIFY2(t.elapsed() >= least && t.elapsed() <= most, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= least && t.elapsed() <= most,
+                 qPrintable(QString::number(t.elapsed())));
     }
 
     void waits_deliver_events_only_when_sliced() {

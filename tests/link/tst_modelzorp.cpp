@@ -63,9 +63,9 @@ private slots:
         QCOMPARE(modelzorp::query_channel_hex_long("CF"), Long(-2));
         modelzorp::select_channel(1);
         QVERIFY(modelzorp::send_channel_command("IAA0003", -0.2));
-        QCOMPARE(c.frames(), (QList<QByteArray>{"AFS0\n", "ATY2\n", "AFS225000\n", "AFS2\n",
-                                                "AFS2\n", "AFS2\n", "ACF2FFFFFFFE\n", "ACF2\n",
-                                                "ATY1\n", "AIA1A0003\n"}));
+        QCOMPARE(c.frames(),
+                 (QList<QByteArray>{"AFS0\n", "ATY2\n", "AFS225000\n", "AFS2\n", "AFS2\n", "AFS2\n",
+                                    "ACF2FFFFFFFE\n", "ACF2\n", "ATY1\n", "AIA1A0003\n"}));
         QCOMPARE(modelzorp::query_channel_hex_byte("LC"), Byte(0));
     }
 
@@ -136,7 +136,8 @@ private slots:
         });
         t.restart();
         modelzorp::save_nonvolatile();
-        QVERIFY2(t.elapsed() >= 990 && t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 990 && t.elapsed() < 1500,
+                 qPrintable(QString::number(t.elapsed())));
     }
 
     void closed_port_gives_not_open() {

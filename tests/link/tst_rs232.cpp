@@ -29,8 +29,7 @@ struct Line {
         port.set_comm_port(1);
         rs232::attach_port(&port, "A");
         const QString err = rs232::open_port(port, settings);
-        if (!err.isEmpty())
-            qWarning("open: %s", qPrintable(err));
+        if (!err.isEmpty()) qWarning("open: %s", qPrintable(err));
     }
     ~Line() {
         rs232::close_port(port);
@@ -63,8 +62,7 @@ private slots:
         rs232::set_id_prefix("*B");
         QCOMPARE(rs232::id_prefix(), QString("*"));
         rs232::transact("TY3", -149);
-        QCOMPARE(line.frames(),
-                 (QList<QByteArray>{"AVR\n", "TY1\n", "ATY2\n", "*TY3\n"}));
+        QCOMPARE(line.frames(), (QList<QByteArray>{"AVR\n", "TY1\n", "ATY2\n", "*TY3\n"}));
     }
 
     void terminators() {
@@ -214,8 +212,7 @@ private slots:
         QCOMPARE(p.gmbs[0].buttons, QString("Abort|Retry|Skip"));
         QCOMPARE(p.gmbs[0].font, QString("Courier New"));
         QCOMPARE(title_at_prompt, QString("No replie to \"VR\"  Recieved \"\""));
-        if (answer != 0)
-            QCOMPARE(window.windowTitle(), QString("Main"));
+        if (answer != 0) QCOMPARE(window.windowTitle(), QString("Main"));
         QVERIFY(!rs232::busy());
     }
 
@@ -273,14 +270,17 @@ private slots:
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expecting");
-        QTest::newRow("long") << "long" << QStringList{"-12"} << QList<int>{} << "-12" << "";
-        QTest::newRow("long empty") << "long" << QStringList{""} << QList<int>{} << "0" << "";
+        QTest::newRow("long") << "long" << QStringList{"-12"} << QList<int>{} << "-12"
+                              << "";
+        QTest::newRow("long empty") << "long" << QStringList{""} << QList<int>{} << "0"
+                                    << "";
         QTest::newRow("long bad thrice")
             << "long" << QStringList{"12a", "12a", "12a", "5"} << QList<int>{1} << "5"
             << "   Expecting a long number.\r\n";
         QTest::newRow("long overflow skipped")
-            << "long" << QStringList{"99999999999", "99999999999", "99999999999"}
-            << QList<int>{2} << "0" << "   Expecting a long number.\r\n";
+            << "long" << QStringList{"99999999999", "99999999999", "99999999999"} << QList<int>{2}
+            << "0"
+            << "   Expecting a long number.\r\n";
         QTest::newRow("integer") << "integer" << QStringList{"-32767"} << QList<int>{} << "-32767"
                                  << "";
         QTest::newRow("integer too big")
@@ -296,12 +296,13 @@ private slots:
         QTest::newRow("hex long nine digits")
             << "hexlong" << QStringList{"123456789", "FFFFFFFF"} << QList<int>{1} << "-1"
             << "   Expecting a hex-long32.\r\n";
-        QTest::newRow("hex int16") << "hex16" << QStringList{"FFFF"} << QList<int>{} << "-1" << "";
-        QTest::newRow("hex byte")
-            << "hexbyte" << QStringList{"F", "0FF", "0f"} << QList<int>{1, 1} << "15"
-            << "   Expecting a hex-int8.\r\n";
-        QTest::newRow("hex empty skipped") << "hexbyte" << QStringList{""} << QList<int>{2}
-                                           << "0" << "   Expecting a hex-int8.\r\n";
+        QTest::newRow("hex int16") << "hex16" << QStringList{"FFFF"} << QList<int>{} << "-1"
+                                   << "";
+        QTest::newRow("hex byte") << "hexbyte" << QStringList{"F", "0FF", "0f"} << QList<int>{1, 1}
+                                  << "15"
+                                  << "   Expecting a hex-int8.\r\n";
+        QTest::newRow("hex empty skipped") << "hexbyte" << QStringList{""} << QList<int>{2} << "0"
+                                           << "   Expecting a hex-int8.\r\n";
     }
     void typed_readers() {
         QFETCH(QString, reader);

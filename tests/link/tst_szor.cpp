@@ -33,21 +33,51 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("after");
-        QTest::newRow("port 0") << "Port Number" << "0" << "1";
-        QTest::newRow("port 300") << "Port Number" << "300" << "1";
-        QTest::newRow("port word") << "Port Number" << "x" << "1";
-        QTest::newRow("port 12") << "Port Number" << "12" << "12";
-        QTest::newRow("baud 250") << "Baud" << "250" << "38400";
-        QTest::newRow("baud 38400x") << "Baud" << "38400x" << "38400";
-        QTest::newRow("baud fraction") << "Baud" << "9600.5" << "38400";
-        QTest::newRow("baud 256000") << "Baud" << "256000" << "256000";
-        QTest::newRow("baud 256001") << "Baud" << "256001" << "38400";
-        QTest::newRow("parity N,8") << "Parity-Bits" << "N,8" << "n,8";
-        QTest::newRow("parity e,7") << "Parity-Bits" << "e,7" << "e,7";
-        QTest::newRow("parity ,8o") << "Parity-Bits" << ",8o" << "n,8";
-        QTest::newRow("id AB") << "ID" << "AB" << "A";
-        QTest::newRow("id 5") << "ID" << "5" << "A";
-        QTest::newRow("id b") << "ID" << "b" << "b";
+        QTest::newRow("port 0") << "Port Number"
+                                << "0"
+                                << "1";
+        QTest::newRow("port 300") << "Port Number"
+                                  << "300"
+                                  << "1";
+        QTest::newRow("port word") << "Port Number"
+                                   << "x"
+                                   << "1";
+        QTest::newRow("port 12") << "Port Number"
+                                 << "12"
+                                 << "12";
+        QTest::newRow("baud 250") << "Baud"
+                                  << "250"
+                                  << "38400";
+        QTest::newRow("baud 38400x") << "Baud"
+                                     << "38400x"
+                                     << "38400";
+        QTest::newRow("baud fraction") << "Baud"
+                                       << "9600.5"
+                                       << "38400";
+        QTest::newRow("baud 256000") << "Baud"
+                                     << "256000"
+                                     << "256000";
+        QTest::newRow("baud 256001") << "Baud"
+                                     << "256001"
+                                     << "38400";
+        QTest::newRow("parity N,8") << "Parity-Bits"
+                                    << "N,8"
+                                    << "n,8";
+        QTest::newRow("parity e,7") << "Parity-Bits"
+                                    << "e,7"
+                                    << "e,7";
+        QTest::newRow("parity ,8o") << "Parity-Bits"
+                                    << ",8o"
+                                    << "n,8";
+        QTest::newRow("id AB") << "ID"
+                               << "AB"
+                               << "A";
+        QTest::newRow("id 5") << "ID"
+                              << "5"
+                              << "A";
+        QTest::newRow("id b") << "ID"
+                              << "b"
+                              << "b";
     }
     void invalid_stored_values() {
         QFETCH(QString, key);

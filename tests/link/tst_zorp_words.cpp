@@ -10,14 +10,21 @@ private slots:
     void filtering_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("bang dropped") << "SP!A" << "SPA";
-        QTest::newRow("tab joins") << "AB\tx y" << "ABx y";
-        QTest::newRow("data line") << "FS1\t10000\t\t;; Full scale" << "FS110000\t\t;; Full scale";
-        QTest::newRow("patterns") << "SP[SP\\SP]SP^SP_SP`" << "SP[SP\\SP]SP^SP_SP`";
-        QTest::newRow("symbols") << "#@&.%^-+/*_ ok" << "#@&.%^-+/*_ ok";
-        QTest::newRow("control chars") << "FS1\n2\r" << "FS12";
+        QTest::newRow("bang dropped") << "SP!A"
+                                      << "SPA";
+        QTest::newRow("tab joins") << "AB\tx y"
+                                   << "ABx y";
+        QTest::newRow("data line") << "FS1\t10000\t\t;; Full scale"
+                                   << "FS110000\t\t;; Full scale";
+        QTest::newRow("patterns") << "SP[SP\\SP]SP^SP_SP`"
+                                  << "SP[SP\\SP]SP^SP_SP`";
+        QTest::newRow("symbols") << "#@&.%^-+/*_ ok"
+                                 << "#@&.%^-+/*_ ok";
+        QTest::newRow("control chars") << "FS1\n2\r"
+                                       << "FS12";
         QTest::newRow("latin1 dropped") << QString("UN1\u00b5") << "UN1";
-        QTest::newRow("second tab kept") << "A\tB\tC" << "AB\tC";
+        QTest::newRow("second tab kept") << "A\tB\tC"
+                                         << "AB\tC";
     }
     void filtering() {
         QFETCH(QString, text);
@@ -44,23 +51,34 @@ private slots:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("version");
-        QTest::newRow("good") << "Model 1200+ v1.32" << "" << "1.32";
-        QTest::newRow("no blank") << "Model 1200+v0.80 " << "" << "0.80";
-        QTest::newRow("no digits") << "Model +  v0.66xyz" << "Bad Version String:Model +  v0.66xyz\r\n   'v' not found after '+'" << "";
-        QTest::newRow("no model digits") << "Model + v0.66 abc" << "" << "0.66 abc";
+        QTest::newRow("good") << "Model 1200+ v1.32"
+                              << ""
+                              << "1.32";
+        QTest::newRow("no blank") << "Model 1200+v0.80 "
+                                  << ""
+                                  << "0.80";
+        QTest::newRow("no digits")
+            << "Model +  v0.66xyz"
+            << "Bad Version String:Model +  v0.66xyz\r\n   'v' not found after '+'"
+            << "";
+        QTest::newRow("no model digits") << "Model + v0.66 abc"
+                                         << ""
+                                         << "0.66 abc";
         QTest::newRow("empty") << ""
                                << "No reply from Zor+.\r\nCheck power, serial cables,\r\n   and "
                                   "Comm options on the Zor+"
                                << "";
         QTest::newRow("14 chars") << "Model 1200+ v1"
-                                  << "Bad Version String Length (14) for a Zor+" << "";
+                                  << "Bad Version String Length (14) for a Zor+"
+                                  << "";
         QTest::newRow("no plus") << "Model 1200 v1.32"
                                  << "Bad Version String:Model 1200 v1.32\r\n   A Zor and not a "
                                     "Zor+?\r\n   This software only works with Zor+ displays"
                                  << "";
-        QTest::newRow("no v") << "Model 1200+ x1.32"
-                              << "Bad Version String:Model 1200+ x1.32\r\n   'v' not found after '+'"
-                              << "";
+        QTest::newRow("no v")
+            << "Model 1200+ x1.32"
+            << "Bad Version String:Model 1200+ x1.32\r\n   'v' not found after '+'"
+            << "";
         QTest::newRow("not numeric") << "Model 1200+ vabcd"
                                      << "Bad Version String:Model 1200+ vabcd\r\n   Version Number "
                                         "not found"

@@ -19,9 +19,9 @@ QString output_dir();
 
 } // namespace vrk::test
 
-#define VRK_TEST_CLASS(Class)                                                                  \
-    static const bool vrk_registered_##Class = vrk::test::register_test(                     \
-        VRK_TEST_NAME, [](int argc, char** argv) {                                           \
-            Class t;                                                                          \
-            return QTest::qExec(&t, argc, argv);                                              \
+#define VRK_TEST_CLASS(Class)                                                                      \
+    static const bool vrk_registered_##Class =                                                     \
+        vrk::test::register_test(VRK_TEST_NAME, [](int argc, char** argv) {                        \
+            Class t;                                                                               \
+            return QTest::qExec(&t, argc, argv);                                                   \
         });

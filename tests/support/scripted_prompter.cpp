@@ -4,7 +4,9 @@ namespace vrk::test {
 
 ScriptedPrompter::ScriptedPrompter() : previous_(platform::set_prompter(this)) {}
 
-ScriptedPrompter::~ScriptedPrompter() { platform::set_prompter(previous_); }
+ScriptedPrompter::~ScriptedPrompter() {
+    platform::set_prompter(previous_);
+}
 
 bool ScriptedPrompter::done() const {
     return unexpected.isEmpty() && message_answers.empty() && gmb_answers.empty() &&
@@ -19,8 +21,7 @@ QString ScriptedPrompter::report() const {
         r << QStringLiteral("%1 message answers left").arg(message_answers.size());
     if (!gmb_answers.empty())
         r << QStringLiteral("%1 message box answers left").arg(gmb_answers.size());
-    if (!file_answers.empty())
-        r << QStringLiteral("%1 file answers left").arg(file_answers.size());
+    if (!file_answers.empty()) r << QStringLiteral("%1 file answers left").arg(file_answers.size());
     if (!input_answers.empty())
         r << QStringLiteral("%1 input answers left").arg(input_answers.size());
     return r.join(u'\n');
@@ -59,8 +60,7 @@ std::optional<QString> ScriptedPrompter::file_dialog(const platform::FileDialogR
     const bool has = file_answers.front().has_value();
     const QString text = file_answers.front().value_or(QString());
     file_answers.pop_front();
-    if (!has)
-        return std::nullopt;
+    if (!has) return std::nullopt;
     return text;
 }
 
@@ -73,8 +73,7 @@ std::optional<QString> ScriptedPrompter::input_box(const platform::InputBoxReque
     const bool has = input_answers.front().has_value();
     const QString text = input_answers.front().value_or(QString());
     input_answers.pop_front();
-    if (!has)
-        return std::nullopt;
+    if (!has) return std::nullopt;
     return text;
 }
 

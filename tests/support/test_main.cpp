@@ -28,12 +28,13 @@ bool register_test(const char* name, Runner run) {
     return true;
 }
 
-QString work_dir() { return temp_root()->path() + QStringLiteral("/work"); }
+QString work_dir() {
+    return temp_root()->path() + QStringLiteral("/work");
+}
 
 QString output_dir() {
     QString d = qEnvironmentVariable("VRK_TEST_OUTPUT");
-    if (d.isEmpty())
-        d = temp_root()->path() + QStringLiteral("/output");
+    if (d.isEmpty()) d = temp_root()->path() + QStringLiteral("/output");
     QDir().mkpath(d);
     return d;
 }
@@ -42,8 +43,7 @@ QString output_dir() {
 
 int main(int argc, char** argv) {
     using namespace vrk::test;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Every test process keeps its settings and files in folders of its own.
     temp_root() = std::make_unique<QTemporaryDir>();
     if (!temp_root()->isValid()) {
@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     bool ran = false;
     for (auto& [name, run] : tests()) {
-        if (!only.empty() && name != only)
-            continue;
+        if (!only.empty() && name != only) continue;
         ran = true;
         failed += run(static_cast<int>(args.size()), args.data());
     }
