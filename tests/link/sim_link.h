@@ -2,6 +2,8 @@
 // A simulated instrument on a pseudo-terminal, reached as COM<port> at
 // 115200 baud through the program's own link, and the technician mode set
 // from a code list of the test's own.
+#include "tests/support/registry.h"
+
 #include "common/tolz_settings.h"
 #include "common/vrk_mode.h"
 #include "link/modelzorp.h"
@@ -9,6 +11,7 @@
 #include "sim/simulator_thread.h"
 
 #include <QByteArrayList>
+#include <QDir>
 #include <QFile>
 #include <functional>
 
@@ -64,6 +67,11 @@ inline void set_tech_mode(const QString& code) {
                        QString::fromLatin1(vrk_mode::kSettingsSection),
                        QString::fromLatin1(vrk_mode::kTechCodesKey), QStringLiteral("b c d e f"));
     vrk_mode::apply_tech_code(code, false);
+}
+
+// A file of the test's own working folder.
+inline QString path_of(const QString& name) {
+    return QDir(work_dir()).filePath(name);
 }
 
 inline QByteArray file_bytes(const QString& path) {

@@ -1,3 +1,4 @@
+#include "tests/support/ports.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -23,29 +24,15 @@
 #include <functional>
 #include <memory>
 
+using vrk::test::clear_port_map;
+using vrk::test::point_port;
+
 namespace {
 
 const QString kChecklist = QStringLiteral("Verify the following:\r\n"
                                           "    A) The Model Zor+ has power,\r\n"
                                           "    B) The \"Baud Rate\", \"Parity,Bits\", \"ID\",\r\n"
                                           "       and \"Port\" match below");
-
-QByteArray env_name(int n) {
-    return QByteArray("VRK_COM") + QByteArray::number(n);
-}
-
-// No port number has a device unless a test points it somewhere.
-void clear_port_map() {
-    platform::ports::set_device_source([] { return QStringList{}; });
-    platform::settings::delete_section(QString::fromLatin1(platform::ports::kSettingsApp),
-                                       QString::fromLatin1(platform::ports::kSection));
-    for (int n = 1; n <= 64; ++n)
-        qunsetenv(env_name(n).constData());
-}
-
-void point_port(int n, const QString& device) {
-    qputenv(env_name(n).constData(), device.toLocal8Bit());
-}
 
 QStringList entries(const QListWidget* list) {
     QStringList out;

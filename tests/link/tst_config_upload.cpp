@@ -11,15 +11,12 @@
 
 using platform::MsgAnswer;
 using vrk::test::file_bytes;
+using vrk::test::path_of;
 using vrk::test::ScriptedPrompter;
 using vrk::test::SimLink;
 using vrk::test::write_bytes;
 
 namespace {
-
-QString path_of(const QString& name) {
-    return QDir(vrk::test::work_dir()).filePath(name);
-}
 
 QByteArray without_stamp(QByteArray file) {
     static const QRegularExpression stamp(QStringLiteral("written at [0-9T:-]+\r\n"));

@@ -1,3 +1,4 @@
+#include "tests/support/ports.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -24,26 +25,13 @@ using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
+using vrk::test::clear_port_map;
+using vrk::test::point_port;
+
 namespace {
 
 const QString kGoodVersion = QStringLiteral("Model 1200+ v1.32");
 const QString kChecklistStart = QStringLiteral("\r\nVerify the following:\r\n");
-
-QByteArray env_name(int n) {
-    return QByteArray("VRK_COM") + QByteArray::number(n);
-}
-
-void clear_port_map() {
-    platform::ports::set_device_source([] { return QStringList{}; });
-    platform::settings::delete_section(QString::fromLatin1(platform::ports::kSettingsApp),
-                                       QString::fromLatin1(platform::ports::kSection));
-    for (int n = 1; n <= 64; ++n)
-        qunsetenv(env_name(n).constData());
-}
-
-void point_port(int n, const QString& device) {
-    qputenv(env_name(n).constData(), device.toLocal8Bit());
-}
 
 QString stored(const char* key) {
     return platform::settings::get(QStringLiteral("MZorPlus"), QStringLiteral("Communications"),

@@ -16,15 +16,12 @@
 #include <QPixmap>
 
 using vrk::test::file_bytes;
+using vrk::test::path_of;
 using vrk::test::ScriptedPrompter;
 using vrk::test::SimLink;
 using vrk::test::write_bytes;
 
 namespace {
-
-QString path_of(const QString& name) {
-    return QDir(vrk::test::work_dir()).filePath(name);
-}
 
 std::optional<QString> config_dir() {
     return platform::settings::get("MZorPlus", "Directories", "Configuration Directory");
