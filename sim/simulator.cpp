@@ -196,6 +196,10 @@ void Simulator::update_link() {
 void Simulator::hang_up() {
     if (!is_open()) return;
     detach();
+    // The link must not point at the old pseudo-terminal while the line is
+    // down: the kernel may give that number to somebody else's new one.
+    if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink())
+        QFile::remove(link_path_);
     pty_->close();
     out_.clear();
     pending_ = 0;

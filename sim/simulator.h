@@ -146,7 +146,8 @@ public:
     // (any thread).
     QString line_path() const;
     // Closes the line: pending output is dropped and whoever holds the slave
-    // sees a hang-up (reads give end of file or EIO, writes EIO).
+    // sees a hang-up (reads give end of file or EIO, writes EIO). The link
+    // path is gone until reopen(), so nobody opens the old number through it.
     void hang_up();
     // Opens a new pseudo-terminal after a hang-up. The kernel picks its
     // number: it is the old path again only when nobody holds the old slave
