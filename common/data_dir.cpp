@@ -1,4 +1,5 @@
 #include "common/data_dir.h"
+#include "common/names.h"
 
 #include "common/end_program.h"
 #include "common/frm_data_dir.h"
@@ -21,7 +22,6 @@ const QString kRateKey = QStringLiteral("Save Rate");
 const QString kEventKey = QStringLiteral("Event Save");
 const QString kLogicKey = QStringLiteral("Logic I/O Save");
 const QString kSpecifyKey = QStringLiteral("Specify File Name");
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct State {
     QString regkey;
@@ -56,9 +56,9 @@ void dtdr_init(const QString& regkey) {
         QString d = dtdr_data_dir();
         s.last_tested = d;
         if (tolz::dir_is_writable(d)) return;
-        tell(QStringLiteral("Data Save Directory") + kCrLf + QStringLiteral("   ") + d + kCrLf +
-                 QStringLiteral("is not writeable driectory") + kCrLf + kCrLf +
-                 QStringLiteral("Select a writeable directory."),
+        tell(QStringLiteral("Data Save Directory") + names::kCrLf + QStringLiteral("   ") + d +
+                 names::kCrLf + QStringLiteral("is not writeable driectory") + names::kCrLf +
+                 names::kCrLf + QStringLiteral("Select a writeable directory."),
              QStringLiteral("OK"));
         if (run_dialog()) continue;
         // The dialog was cancelled or closed: the user may also give up here,
@@ -66,11 +66,11 @@ void dtdr_init(const QString& regkey) {
         d = dtdr_data_dir();
         s.last_tested = d;
         if (tolz::dir_is_writable(d)) return;
-        const Integer answer =
-            gib::gmb_show(QStringLiteral("No writeable data directory was selected.") + kCrLf +
-                              kCrLf + QStringLiteral("Select a directory, or exit the program?"),
-                          QStringLiteral("Select Directory|Exit Program"), 48, QString(),
-                          QStringLiteral("Courier New"), 0, 8, 36);
+        const Integer answer = gib::gmb_show(
+            QStringLiteral("No writeable data directory was selected.") + names::kCrLf +
+                names::kCrLf + QStringLiteral("Select a directory, or exit the program?"),
+            QStringLiteral("Select Directory|Exit Program"), 48, QString(),
+            QStringLiteral("Courier New"), 0, 8, 36);
         if (answer != 0) tolz::end_program_now(1);
     }
 }

@@ -1,4 +1,5 @@
 #include "common/frm_data_dir.h"
+#include "common/names.h"
 
 #include "common/data_dir.h"
 #include "common/layout.h"
@@ -20,7 +21,6 @@
 namespace {
 namespace tw = platform::twips;
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kQuote = QStringLiteral("\"");
 
 // A check box whose caption wraps onto further lines within its width, as
@@ -192,9 +192,9 @@ void frm_data_dir::cb_logic_io_click() {
 
 void frm_data_dir::show_save_description() {
     lb_desc->setText(QStringLiteral("Data will be saved in a *.csv") +
-                     QStringLiteral(" format in a file named like: ") + kCrLf +
-                     QStringLiteral("   ") + data_path_ + QStringLiteral(".0000.csv") + kCrLf +
-                     QStringLiteral("These files can be easily imported into ") +
+                     QStringLiteral(" format in a file named like: ") + names::kCrLf +
+                     QStringLiteral("   ") + data_path_ + QStringLiteral(".0000.csv") +
+                     names::kCrLf + QStringLiteral("These files can be easily imported into ") +
                      QStringLiteral("most spreadsheet programs for further analysis."));
     // The path cannot wrap: the description is as wide as its path line
     // needs (within the screen) and as high as its wrapped text.
@@ -232,8 +232,8 @@ QString frm_data_dir::check_save_options(const QString& path) const {
     if (tolz::to_double(rate).value_or(0) < 0) return QStringLiteral("Save Rate must be positive");
     const QString dir = tolz::dir_part(path);
     if (!tolz::dir_is_writable(dir))
-        return QStringLiteral("Unable to write to directory ") + kQuote + dir + kQuote + kCrLf +
-               QStringLiteral("Choose another directory");
+        return QStringLiteral("Unable to write to directory ") + kQuote + dir + kQuote +
+               names::kCrLf + QStringLiteral("Choose another directory");
     return QString();
 }
 

@@ -1,4 +1,5 @@
 #include "common/frm_password.h"
+#include "common/names.h"
 
 #include "common/layout.h"
 #include "common/password.h"
@@ -11,8 +12,6 @@
 
 namespace {
 namespace tw = platform::twips;
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 platform::MsgAnswer critical(const QString& text, platform::MsgButtons buttons) {
     return platform::prompter().message_box(
@@ -119,15 +118,16 @@ void frm_password::btn_ok_click() {
     const QString current = txt_password[0]->text();
     const QString typed = txt_password[1]->text();
     if (typed != txt_password[2]->text()) {
-        critical(QStringLiteral("Passwords are not the same!") + kCrLf +
+        critical(QStringLiteral("Passwords are not the same!") + names::kCrLf +
                      QStringLiteral("NOT changing password"),
                  platform::MsgButtons::Ok);
         return;
     }
     if (typed.size() < 3) {
-        const auto a = critical(QStringLiteral("Password should be 3 characters minimum") + kCrLf +
-                                    kCrLf + QStringLiteral("Do you want to choose a new password?"),
-                                platform::MsgButtons::YesNo);
+        const auto a =
+            critical(QStringLiteral("Password should be 3 characters minimum") + names::kCrLf +
+                         names::kCrLf + QStringLiteral("Do you want to choose a new password?"),
+                     platform::MsgButtons::YesNo);
         if (a == platform::MsgAnswer::Yes) {
             reject();
             return;

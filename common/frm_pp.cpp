@@ -1,4 +1,5 @@
 #include "common/frm_pp.h"
+#include "common/names.h"
 
 #include "common/layout.h"
 #include "common/tolz_files.h"
@@ -78,10 +79,10 @@ void frm_pp::form_resize() {
 
 void frm_pp::tmr_exit_timer() {
     tmr_exit->stop();
-    const QString dir = tolz::get_setting(QStringLiteral("MZorPlus"), QStringLiteral("Directories"),
+    const QString dir = tolz::get_setting(names::kMZorPlus, QStringLiteral("Directories"),
                                           QStringLiteral("Data Directory"), QString());
     QString error_text;
-    const QString filter = QStringLiteral("Data Files") + QChar(0) + QStringLiteral("MZorPlus") +
+    const QString filter = QStringLiteral("Data Files") + QChar(0) + names::kMZorPlus +
                            QStringLiteral(".*.csv") + QChar(0);
     const QString path =
         tolz::file_dialog(this, tolz::kInput, filter, dir, QString(), error_text, QString());

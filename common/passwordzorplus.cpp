@@ -1,4 +1,5 @@
 #include "common/passwordzorplus.h"
+#include "common/names.h"
 
 #include "common/gib.h"
 #include "common/password.h"
@@ -10,7 +11,7 @@
 namespace passwordzorplus {
 namespace {
 
-const QString kApp = QStringLiteral("MZorPlus");
+const QString& kApp = names::kMZorPlus;
 const QString kSection = QStringLiteral("Other");
 const QString kDigestKey = QStringLiteral("Users Password Encrypted");
 

@@ -1,4 +1,5 @@
 #include "common/splash.h"
+#include "common/names.h"
 
 #include "common/frm_splash.h"
 #include "common/tolz_settings.h"
@@ -35,7 +36,7 @@ void show_splash(const QString& program_name, const QString& description,
     s.device_picture = device_picture;
     s.logo_picture = logo_picture;
     const QString stored =
-        tolz::get_or_init_setting(QStringLiteral("VRK-Shared"), QStringLiteral("Splash"),
+        tolz::get_or_init_setting(names::kVrkShared, QStringLiteral("Splash"),
                                   QStringLiteral("Display-Time-ms"), QStringLiteral("3000"), false);
     Long t = time_ms;
     if (t == 0) t = display_time_from_setting(stored);

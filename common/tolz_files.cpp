@@ -1,4 +1,5 @@
 #include "common/tolz_files.h"
+#include "common/names.h"
 
 #include "common/end_program.h"
 #include "common/tolz_text.h"
@@ -15,8 +16,6 @@
 
 namespace tolz {
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct OpenFile {
     QFile file;
@@ -110,10 +109,11 @@ Integer open_file_retry(const QString& path_in, Long mode, bool quiet) {
     } catch (const FileError& e) {
         if (quiet) return 0;
         const QString text = QStringLiteral("Error ") + QString::number(e.number) + u':' +
-                             e.description + kCrLf + QStringLiteral("Unable to open file \"") +
-                             path + u'"' + kCrLf + QStringLiteral("   for ") + mode_name(mode) +
-                             kCrLf + QStringLiteral("File Number:") + QString::number(attempted) +
-                             kCrLf + kCrLf + QStringLiteral("Retry opening?");
+                             e.description + names::kCrLf +
+                             QStringLiteral("Unable to open file \"") + path + u'"' + names::kCrLf +
+                             QStringLiteral("   for ") + mode_name(mode) + names::kCrLf +
+                             QStringLiteral("File Number:") + QString::number(attempted) +
+                             names::kCrLf + names::kCrLf + QStringLiteral("Retry opening?");
         const auto a = platform::prompter().message_box(
             {text, QString(), platform::MsgButtons::YesNoCancel, platform::MsgIcon::None});
         if (a == platform::MsgAnswer::Yes) return open_file(path, mode);
@@ -162,7 +162,7 @@ void print_retry(Integer n, const QString& text, bool line_end) {
         print_text(n, text, line_end);
     } catch (const FileError& e) {
         const QString msg = QStringLiteral("Error ") + QString::number(e.number) + u':' +
-                            e.description + kCrLf +
+                            e.description + names::kCrLf +
                             QStringLiteral("Unable to print to file number ") + QString::number(n);
         const auto a = platform::prompter().message_box(
             {msg, QString(), platform::MsgButtons::RetryCancel, platform::MsgIcon::None});

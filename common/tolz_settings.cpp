@@ -1,4 +1,5 @@
 #include "common/tolz_settings.h"
+#include "common/names.h"
 
 #include "common/tolz_text.h"
 #include "platform/env.h"
@@ -121,9 +122,9 @@ double sync_double_setting(const QString& app, const QString& section, const QSt
 
 void register_app_path() {
     const QString base = platform::app::program_base_name();
-    save_setting(QStringLiteral("VRK-Shared"), QStringLiteral("Directories"),
+    save_setting(names::kVrkShared, QStringLiteral("Directories"),
                  base + QStringLiteral(" Application Path"), platform::app::program_dir());
-    delete_setting(QStringLiteral("VRK-Shared"), QStringLiteral("Directories"), base);
+    delete_setting(names::kVrkShared, QStringLiteral("Directories"), base);
 }
 
 } // namespace tolz

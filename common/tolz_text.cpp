@@ -1,4 +1,5 @@
 #include "common/tolz_text.h"
+#include "common/names.h"
 
 #include <QRegularExpression>
 #include <charconv>
@@ -233,8 +234,6 @@ double round_half_up(double x) {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The sign rule's message, or "" when the value passes.
 QString sign_message(double x, Integer constraint, bool double_check) {
     switch (constraint) {
@@ -284,7 +283,7 @@ QString check_single_text(const QString& text, Single& value, Integer constraint
     QString msg;
     double stored = 0;
     if (!parsed) {
-        msg = QStringLiteral("String must be numeric") + kCrLf;
+        msg = QStringLiteral("String must be numeric") + names::kCrLf;
     } else {
         const double d = *parsed;
         const double x = std::fabs(d) > std::numeric_limits<float>::max()
@@ -292,7 +291,7 @@ QString check_single_text(const QString& text, Single& value, Integer constraint
                              : static_cast<double>(static_cast<float>(d));
         msg = check_value(x, constraint, 0.000001, 1000000, false, stored);
     }
-    if (!msg.isEmpty()) return label + msg + kCrLf;
+    if (!msg.isEmpty()) return label + msg + names::kCrLf;
     value = static_cast<Single>(stored);
     return QString();
 }
@@ -303,10 +302,10 @@ QString check_double_text(const QString& text, double& value, Integer constraint
     QString msg;
     double stored = 0;
     if (!parsed)
-        msg = QStringLiteral("String must be numeric") + kCrLf;
+        msg = QStringLiteral("String must be numeric") + names::kCrLf;
     else
         msg = check_value(*parsed, constraint, 1E-10, 10000000000.0, true, stored);
-    if (!msg.isEmpty()) return label + msg + kCrLf;
+    if (!msg.isEmpty()) return label + msg + names::kCrLf;
     value = stored;
     return QString();
 }

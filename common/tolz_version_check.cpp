@@ -1,4 +1,5 @@
 #include "common/tolz_version_check.h"
+#include "common/names.h"
 
 #include "common/tolz_settings.h"
 #include "common/tolz_text.h"
@@ -11,8 +12,6 @@
 
 namespace tolz {
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The release folders of this site; "" lists none.
 const QString kDefaultFolders;
@@ -60,7 +59,7 @@ QString newer_version_check(const QString& program) {
         return QString();
     if (!qEnvironmentVariable("VRK_NO_NEW_VERSION_CHECK").isEmpty()) return QString();
 
-    const QString app = QStringLiteral("VRK-Shared");
+    const QString& app = names::kVrkShared;
     const QString section = QStringLiteral("Directories");
     const QString key = QStringLiteral("Newer-Version-Directory");
     const QString list = map_share_prefixes(
@@ -87,12 +86,12 @@ QString newer_version_check(const QString& program) {
             if (!found_major || !found_minor) continue;
             QString result;
             if (*found_major != major || *found_minor != minor)
-                result = QStringLiteral("This version of ") + program + u',' + kCrLf +
-                         QStringLiteral("    ") + version_text() + u',' + kCrLf +
-                         QStringLiteral("is not the same as version") + kCrLf +
-                         QStringLiteral("    ") + version + QStringLiteral(".0,") + kCrLf +
-                         QStringLiteral("which is in the directory") + kCrLf +
-                         QStringLiteral("    ") + folder + kCrLf +
+                result = QStringLiteral("This version of ") + program + u',' + names::kCrLf +
+                         QStringLiteral("    ") + version_text() + u',' + names::kCrLf +
+                         QStringLiteral("is not the same as version") + names::kCrLf +
+                         QStringLiteral("    ") + version + QStringLiteral(".0,") + names::kCrLf +
+                         QStringLiteral("which is in the directory") + names::kCrLf +
+                         QStringLiteral("    ") + folder + names::kCrLf +
                          QStringLiteral("Continue Anyway?");
             save_setting(app, section, key, entry);
             return result;

@@ -27,7 +27,6 @@ const QString kCaption = QStringLiteral("Zor Communications Setup");
 const QString kFormFont = QStringLiteral("MS Sans Serif");
 const QString kWarnFont = QStringLiteral("Courier New");
 constexpr float kFontSize = 9.75f;
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kNoPortScan = QStringLiteral("-nocommportscan");
 
 // Sizes of the controls as the form was designed, in twips.
@@ -134,13 +133,14 @@ frm_commzor& frm_commzor::instance() {
 void frm_commzor::commzor_err(const QString& err_str) {
     err_str_ = err_str;
     const QString q = QStringLiteral("\"");
-    lb_warn->setText(
-        err_str + kCrLf + QStringLiteral("Verify the following:") + kCrLf +
-        QStringLiteral("    A) The ") + names::kModelName + QStringLiteral(" has power,") + kCrLf +
-        QStringLiteral("    B) The ") + q + QStringLiteral("Baud Rate") + q + QStringLiteral(", ") +
-        q + QStringLiteral("Parity,Bits") + q + QStringLiteral(", ") + q + QStringLiteral("ID") +
-        q + QStringLiteral(",") + kCrLf + QStringLiteral("       and ") + q +
-        QStringLiteral("Port") + q + QStringLiteral(" match below"));
+    lb_warn->setText(err_str + names::kCrLf + QStringLiteral("Verify the following:") +
+                     names::kCrLf + QStringLiteral("    A) The ") + names::kModelName +
+                     QStringLiteral(" has power,") + names::kCrLf + QStringLiteral("    B) The ") +
+                     q + QStringLiteral("Baud Rate") + q + QStringLiteral(", ") + q +
+                     QStringLiteral("Parity,Bits") + q + QStringLiteral(", ") + q +
+                     QStringLiteral("ID") + q + QStringLiteral(",") + names::kCrLf +
+                     QStringLiteral("       and ") + q + QStringLiteral("Port") + q +
+                     QStringLiteral(" match below"));
 }
 
 void frm_commzor::select_entry(QListWidget* list, const QString& text) {

@@ -14,7 +14,6 @@
 namespace modelzorp {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kIdentityTries = 4;
 constexpr double kTypeTimeoutS = 0.2;
 // Ending the program from a prompt of the connection.
@@ -36,10 +35,10 @@ void show_open_error(Integer port, const QString& err) {
     req.text =
         QStringLiteral("Error opening COM") + QString::number(port) + QStringLiteral(":") + err;
     if (platform::ports::device_for(port).isEmpty()) {
-        req.text += kCrLf + kCrLf + QStringLiteral("Select a valid COM port number");
+        req.text += names::kCrLf + names::kCrLf + QStringLiteral("Select a valid COM port number");
         req.icon = platform::MsgIcon::Warning;
     } else {
-        req.text += kCrLf + QStringLiteral("Verify settings on ") + names::kModelName +
+        req.text += names::kCrLf + QStringLiteral("Verify settings on ") + names::kModelName +
                     QStringLiteral(" series");
     }
     platform::prompter().message_box(req);
@@ -59,14 +58,15 @@ QString open_instrument_port() {
     } catch (const platform::SerialError& e) {
         // The port object refused its configuration: reported the way a
         // refused open is, so the user gets the set-up dialog.
-        return QStringLiteral("Unable to open ") + port.port_name() + kCrLf + e.description();
+        return QStringLiteral("Unable to open ") + port.port_name() + names::kCrLf +
+               e.description();
     }
     rs232::attach_port(&port, szor::comm_id());
     const QString err = rs232::open_port(port, szor::comm_baud() + u',' + szor::comm_parity_bits() +
                                                    QStringLiteral(",1"));
     if (err.isEmpty()) return QString();
     const platform::SerialError& last = port.last_error();
-    return err + kCrLf + (last.number() != 0 ? last.description() : QString());
+    return err + names::kCrLf + (last.number() != 0 ? last.description() : QString());
 }
 
 void close_instrument_port() {
@@ -82,8 +82,8 @@ void connect_instrument() {
     for (;;) {
         while (rs232::port_is_open(port)) {
             platform::MessageRequest req;
-            req.text = rs232::port_name(port) + QStringLiteral(" is already open") + kCrLf + kCrLf +
-                       QStringLiteral("Please select another COM port");
+            req.text = rs232::port_name(port) + QStringLiteral(" is already open") + names::kCrLf +
+                       names::kCrLf + QStringLiteral("Please select another COM port");
             req.buttons = platform::MsgButtons::RetryCancel;
             req.icon = platform::MsgIcon::Warning;
             if (platform::prompter().message_box(req) != platform::MsgAnswer::Retry)

@@ -1,4 +1,5 @@
 #include "link/rs232.h"
+#include "common/names.h"
 
 #include "common/end_program.h"
 #include "common/gib.h"
@@ -16,8 +17,6 @@
 
 namespace rs232 {
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct State {
     platform::SerialPort* port = nullptr;
@@ -166,7 +165,7 @@ QString open_at_baud(platform::SerialPort& port, Long baud) {
         code = 8018;
     }
     if (code == 0) return QString();
-    return error + kCrLf + QStringLiteral("Error Code:") + QString::number(code);
+    return error + names::kCrLf + QStringLiteral("Error Code:") + QString::number(code);
 }
 
 QString open_port(platform::SerialPort& port, const QString& text) {
@@ -334,17 +333,19 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
 Integer failure_prompt(const QString& command, const QString& got, Long retries, double timeout_ms,
                        const QString& what, Shown shown) {
     const QString port = st().port ? st().port->port_name() : QStringLiteral("COM0");
-    QString text = QStringLiteral("Communications Failure on ") + port + kCrLf +
+    QString text = QStringLiteral("Communications Failure on ") + port + names::kCrLf +
                    QStringLiteral("   Sent    :\"") + st().prefix + shown_text(command, shown) +
-                   u'"' + kCrLf + QStringLiteral("   Got     :\"") + got + u'"' + kCrLf +
-                   QStringLiteral("   Retries :") + QString::number(retries) + kCrLf +
-                   QStringLiteral("   Timeout :") + tolz::double_text(timeout_ms) +
-                   QStringLiteral(" ms") + kCrLf + QStringLiteral("   ExitFlag:False") + kCrLf;
+                   u'"' + names::kCrLf + QStringLiteral("   Got     :\"") + got + u'"' +
+                   names::kCrLf + QStringLiteral("   Retries :") + QString::number(retries) +
+                   names::kCrLf + QStringLiteral("   Timeout :") + tolz::double_text(timeout_ms) +
+                   QStringLiteral(" ms") + names::kCrLf + QStringLiteral("   ExitFlag:False") +
+                   names::kCrLf;
     if (!what.isEmpty()) {
         const QChar first = what[0];
         const bool vowel = QStringLiteral("aeiou").contains(first);
         text += QStringLiteral("   Expecting ") +
-                (vowel ? QStringLiteral("an") : QStringLiteral("a")) + u' ' + what + u'.' + kCrLf;
+                (vowel ? QStringLiteral("an") : QStringLiteral("a")) + u' ' + what + u'.' +
+                names::kCrLf;
     }
     const Integer r =
         gib::gmb_show(text, "Abort|Retry|Skip", 0, QString(), "Courier New", 0, 8, 36);

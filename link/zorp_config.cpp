@@ -17,7 +17,6 @@
 namespace modelzorp {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kQuote = QStringLiteral("\"");
 const QChar kTab = u'\t';
 
@@ -70,9 +69,9 @@ public:
         return query_text(command, kTypeTimeoutS);
     }
     bool ask_trims() override {
-        const QString text = QStringLiteral("This configuration contains") + kCrLf +
-                             QStringLiteral("   Techs Analog Output Calibration info.") + kCrLf +
-                             kCrLf + QStringLiteral("Should I upload it?");
+        const QString text = QStringLiteral("This configuration contains") + names::kCrLf +
+                             QStringLiteral("   Techs Analog Output Calibration info.") +
+                             names::kCrLf + names::kCrLf + QStringLiteral("Should I upload it?");
         return platform::prompter().message_box(
                    {text, QString(), platform::MsgButtons::YesNo, platform::MsgIcon::None}) ==
                platform::MsgAnswer::Yes;
@@ -255,7 +254,7 @@ bool is_identity_comment(const QString& comment) {
 QString channel_mismatch_text(const QString& comment, const QString& types_joined) {
     const QString stored = comment.right(14);
     if (stored == types_joined.right(14)) return QString();
-    return QStringLiteral("The channels stored in the disk file (") + stored + u')' + kCrLf +
+    return QStringLiteral("The channels stored in the disk file (") + stored + u')' + names::kCrLf +
            QStringLiteral("do not match the channels in the ") + names::kModelName +
            QStringLiteral(" (") + types_joined + u')';
 }

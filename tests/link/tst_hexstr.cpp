@@ -1,3 +1,4 @@
+#include "common/names.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The IEEE bits written independently of the module: 8 upper-case digits.
 QString bits_text(uint32_t bits) {
@@ -126,14 +125,17 @@ private slots:
             QString message;
         } cases[] = {
             {[] { hexstr::hex_to_long("1G"); },
-             b32 + "\"1G\"" + kCrLf + "(Length=2: 31 47)" + kCrLf},
-            {[] { hexstr::hex_to_long(""); }, b32 + "\"\"" + kCrLf + "(Length=0:)" + kCrLf},
+             b32 + "\"1G\"" + names::kCrLf + "(Length=2: 31 47)" + names::kCrLf},
+            {[] { hexstr::hex_to_long(""); },
+             b32 + "\"\"" + names::kCrLf + "(Length=0:)" + names::kCrLf},
             {[] { hexstr::hex_to_long("123456789"); },
-             b32 + "\"123456789\"" + kCrLf + "(Length=9: 31 32 33 34 35 36 37 38 39)" + kCrLf},
+             b32 + "\"123456789\"" + names::kCrLf + "(Length=9: 31 32 33 34 35 36 37 38 39)" +
+                 names::kCrLf},
             {[] { hexstr::hex_to_long(QString(QChar(0xB5)) + " "); },
-             b32 + "\"" + QChar(0xB5) + " \"" + kCrLf + "(Length=2: B5 20)" + kCrLf},
-            {[] { hexstr::hex_to_single("3F80000X"); },
-             b32 + "\"3F80000X\"" + kCrLf + "(Length=8: 33 46 38 30 30 30 30 58)" + kCrLf},
+             b32 + "\"" + QChar(0xB5) + " \"" + names::kCrLf + "(Length=2: B5 20)" + names::kCrLf},
+            {[] { hexstr::hex_to_single("3F80000X"); }, b32 + "\"3F80000X\"" + names::kCrLf +
+                                                            "(Length=8: 33 46 38 30 30 30 30 58)" +
+                                                            names::kCrLf},
             {[] { hexstr::hex_to_int16(""); }, b16 + "\"\""},
             {[] { hexstr::hex_to_int16("-1"); }, b16 + "\"-1\""},
             {[] { hexstr::hex_to_int16("12 "); }, b16 + "\"12 \""},

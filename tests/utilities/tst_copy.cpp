@@ -3,6 +3,7 @@
 // window uploads it to a second instrument, asks about the trims, reports
 // channel mismatches, refused lines and the Stop button; a cancelled file
 // dialog opens no port.
+#include "common/names.h"
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"
@@ -30,10 +31,9 @@ using vrk::test::ScriptedPrompter;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kTrimsQuestion = QStringLiteral("This configuration contains") + kCrLf +
-                               QStringLiteral("   Techs Analog Output Calibration info.") + kCrLf +
-                               kCrLf + QStringLiteral("Should I upload it?");
+const QString kTrimsQuestion = QStringLiteral("This configuration contains") + names::kCrLf +
+                               QStringLiteral("   Techs Analog Output Calibration info.") +
+                               names::kCrLf + names::kCrLf + QStringLiteral("Should I upload it?");
 
 QString path_of(const QString& name) {
     return QDir(vrk::test::work_dir()).filePath(name);
@@ -272,7 +272,7 @@ private slots:
         form.form_load();
 
         const QString mismatch = QStringLiteral("The channels stored in the disk file (") +
-                                 QStringLiteral("DCSB,DCVA,NONE)") + kCrLf +
+                                 QStringLiteral("DCSB,DCVA,NONE)") + names::kCrLf +
                                  QStringLiteral("do not match the channels in the Model Zor+ ") +
                                  QStringLiteral("(DCSB,ACUA,CALC)");
         QCOMPARE(p.messages.size(), size_t(2));
