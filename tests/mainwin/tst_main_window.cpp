@@ -4,6 +4,8 @@
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"
+#include "common/frm_gib.h"
+#include "common/gib.h"
 #include "common/tolz_files.h"
 #include "common/tolz_settings.h"
 #include "common/tolz_text.h"
@@ -21,10 +23,12 @@
 #include "tests/link/sim_link.h"
 #include "tests/support/scripted_prompter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -46,6 +50,22 @@ public:
         return ScriptedPrompter::gmb(r);
     }
 };
+
+// Saves a picture of the real message box as soon as it shows, then
+// clicks its button `click`.
+void grab_box_then_click(const QString& picture, int click) {
+    auto* t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, picture, click] {
+        frm_gib* box = qobject_cast<frm_gib*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        t->stop();
+        t->deleteLater();
+        box->grab().save(vrk::test::output_dir() + u'/' + picture);
+        box->btn_arr.at(static_cast<size_t>(click))->click();
+    });
+    t->start();
+}
 
 std::optional<QString> setting(const char* app, const char* section, const char* key) {
     return platform::settings::get(app, section, key);
@@ -248,6 +268,22 @@ private slots:
         QCOMPARE(w->gate().is_open(), !ends);
         QCOMPARE(w->tmr_graphing->isActive(), !ends);
         w->tmr_graphing->stop();
+    }
+
+    void start_up_and_shutdown_questions_on_screen() {
+        link->with([](sim::Instrument& in) { in.set_version_reply("Model 1200+ v0.79"); });
+        ScriptedPrompter p;
+        p.gmb_answers = {std::nullopt, std::nullopt};                         // the real boxes
+        grab_box_then_click(QStringLiteral("main_firmware_question.png"), 1); // Continue
+        load();
+        QVERIFY(w->gate().is_open());
+        config_events::config_file_saved(path_of(QStringLiteral("bench.zorp")));
+        mainwin::config_changed();
+        grab_box_then_click(QStringLiteral("main_save_question.png"), 1); // No
+        w->shut_down();
+        VERIFY_PROMPTER_DONE(p);
+        QCOMPARE(ended, 1);
+        gib::gmb_unload();
     }
 
     void first_tick_checks_data() {
@@ -625,9 +661,9 @@ private slots:
         // The key's exchange ended before the shutdown began, which then ran
         // in the next pass of the same slice.
         const QByteArrayList sent = link->commands();
-        QVERIFY(sent.size() >= 3);
-        QCOMPARE(sent[0], QByteArray("KYD"));
-        QCOMPARE(sent[1], QByteArray("@@"));
+        QCOMPARE(sent.first(), QByteArray("KYD"));
+        QVERIFY(sent.indexOf("@@") > sent.lastIndexOf("KYD"));
+        QCOMPARE(sent.count("@@"), qsizetype(1));
         QCOMPARE(ended, 1);
         QCOMPARE(save_count(), 1);
     }
