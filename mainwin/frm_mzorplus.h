@@ -117,9 +117,10 @@ public:
     // the points plotted into it since the last new sweep.
     const QString& graph_file_path() const { return graph_file_path_; }
     Integer graph_file_number() const { return graph_file_number_; }
+    Long points_plotted() const { return points_plotted_; }
 
-    // The data file of the saver: its name (""), its file number (0 when
-    // closed) and the sample rows written to it.
+    // The data file of the saver: its name ("" when none), its file number
+    // (0 when closed) and the sample rows written to it.
     struct DataFile {
         QString name;
         Integer number = 0;
