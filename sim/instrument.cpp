@@ -1,6 +1,7 @@
 #include "sim/instrument.h"
 
 #include "sim/front_panel.h"
+#include "sim/bus.h"
 #include "sim/poll.h"
 
 namespace sim {
@@ -57,6 +58,11 @@ void Instrument::on(const QByteArray& code, Handler handler) {
         handlers_[code] = std::move(handler);
     else
         handlers_.erase(code);
+}
+
+Handler Instrument::handler_of(const QByteArray& code) const {
+    auto it = handlers_.find(code);
+    return it == handlers_.end() ? Handler() : it->second;
 }
 
 QByteArray Instrument::value(const QByteArray& key) const {
@@ -247,6 +253,7 @@ void Instrument::install_builtin_handlers() {
     });
     install_poll_handlers(*this);
     install_front_panel_handlers(*this);
+    install_bus_handlers(*this);
 }
 
 } // namespace sim
