@@ -42,6 +42,7 @@
 // - enable_technical_report(): F12 anywhere in the window shows the main
 //   window's technical report. highlight_for_technician() gives a control the
 //   technician highlight colour. show_message() is the dialogs' message box.
+#include "common/layout.h"
 #include "common/types.h"
 
 #include <QAbstractButton>
@@ -142,6 +143,16 @@ private:
     QPointer<QAbstractButton> escape_button_;
     std::vector<QPointer<QWidget>> unchecked_targets_;
 };
+
+// A control of the form: its object name and its design size in twips.
+template <class W>
+W* make_control(QWidget* parent, const QString& name, double width, double height) {
+    auto* c = new W(parent);
+    c->setObjectName(name);
+    layout::set_width(c, width);
+    layout::set_height(c, height);
+    return c;
+}
 
 // The command cut to the command alphabet: letters, digits, blank, "[", "\",
 // "]", "^", "_", the grave accent and "#@&.%-+/*"; CR, LF, TAB, ";" and every

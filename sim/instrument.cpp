@@ -1,5 +1,6 @@
 #include "sim/instrument.h"
 
+#include "sim/channel_settings.h"
 #include "sim/poll.h"
 
 namespace sim {
@@ -248,6 +249,7 @@ void Instrument::install_builtin_handlers() {
         return r;
     });
     install_poll_handlers(*this);
+    install_channel_settings_handlers(*this);
 }
 
 } // namespace sim
