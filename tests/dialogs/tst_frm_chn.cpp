@@ -6,6 +6,8 @@
 #include "tests/support/scripted_prompter.h"
 
 #include "dialogs/frm_chn.h"
+#include "dialogs/register_dialogs.h"
+#include "mainwin/main_services.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -346,6 +348,32 @@ private slots:
         QCOMPARE(p.messages.size(), size_t(1));
         d.btn_exit->click();
         VERIFY_PROMPTER_DONE(p);
+    }
+
+    void opened_from_the_main_window_table() {
+        Channel ch(2);
+        TestServices services;
+        dialogs::register_dialogs();
+        QVERIFY(mainwin::has_dialog(mainwin::Dialog::Chn));
+        // The dialog loads before it is shown; once shown, leave it.
+        QString title;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<frm_chn*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            poll.stop();
+            title = d->windowTitle();
+            save_picture(d, QStringLiteral("frm_chn.png"));
+            d->btn_next->click();
+        });
+        poll.start();
+        QWidget owner;
+        QVERIFY(mainwin::open_dialog(mainwin::Dialog::Chn, &owner));
+        QCOMPARE(title, QString("Settings CH2: AC Strain Gage Amplifier (Model ACUA)"));
+        QCOMPARE(services.tunnel_flags, 1);
+        QVERIFY(sets_of(ch.link.commands()).contains("LC200"));
+        mainwin::set_dialog_opener(mainwin::Dialog::Chn, {});
     }
 
 private:
