@@ -2,9 +2,11 @@
 // The channel settings dialog: full scale (shown), unit name, limits and
 // hysteresis, the limit options byte "LC", the key and display options byte
 // "CK" with the display resolution, and the filter "FL" of the current
-// channel. Everything reaches the instrument only when the dialog closes,
-// and only what the user could see and change: a stored value the dialog
-// cannot show is written back as it was, and under the edit lock nothing is
+// channel. Everything reaches the instrument only when the dialog closes: the
+// two option bytes and the unit name always, the filter when another item
+// was chosen, a limit when it moved by more than ten parts per million. A
+// stored value the dialog cannot show is written back as it was, a field
+// that fails its check is left out, and under the edit lock nothing is
 // written at all.
 #include "dialogs/dialog_kit.h"
 #include "words/chn.h"
