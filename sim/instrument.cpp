@@ -1,7 +1,8 @@
 #include "sim/instrument.h"
 
-#include "sim/front_panel.h"
 #include "sim/bus.h"
+#include "sim/channel_settings.h"
+#include "sim/front_panel.h"
 #include "sim/poll.h"
 
 namespace sim {
@@ -254,6 +255,7 @@ void Instrument::install_builtin_handlers() {
     install_poll_handlers(*this);
     install_front_panel_handlers(*this);
     install_bus_handlers(*this);
+    install_channel_settings_handlers(*this);
 }
 
 } // namespace sim
