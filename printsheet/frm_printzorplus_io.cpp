@@ -22,14 +22,17 @@ constexpr int kFirstRow = 1080; // the first row of the blocks and of the patter
 constexpr int kBlockRows = 12;  // rows a channel's block takes
 constexpr int kFormWidth = 10950;
 constexpr int kDivider = 6960;
-constexpr int kHeadingTop = 660, kHeadingHeight = 435;
+// The headings end where the rows begin.
+constexpr int kHeadingTop = 660, kHeadingHeight = kFirstRow - kHeadingTop;
 constexpr int kFileLeft = 120, kFileTop = 120, kFileWidth = 10695, kFileHeight = 435;
 constexpr int kInputsWidth = 555, kBitsWidth = 735;
-// Action rows: title, inputs, outputs, matrix.
-constexpr int kIaTitleLeft = 60, kIaTitleWidth = 1515;
+// Action rows: title, inputs, outputs, matrix. The right-aligned titles end
+// one gap before their first cell and reach as far left as the longest needs
+// ("Clear Latched Limits ", "NOT High Limit ").
+constexpr int kIaTitleLeft = 0, kIaTitleWidth = 1575;
 constexpr int kIaCells[3] = {1620, 2220, 3000};
 // Event rows: title, outputs, matrix.
-constexpr int kOeTitleLeft = 4020, kOeTitleWidth = 1155;
+constexpr int kOeTitleLeft = 3780, kOeTitleWidth = 1395;
 constexpr int kOeCells[2] = {5220, 6000};
 // Pattern rows: title, inputs, outputs, matrix.
 constexpr int kSpTitleLeft = 7080, kSpTitleWidth = 1515;
