@@ -40,10 +40,6 @@ QString default_printer_name() {
     return info.isNull() ? QString() : info.printerName();
 }
 
-bool printer_available() {
-    return !pdf_target().isEmpty() || !default_printer_name().isEmpty();
-}
-
 Job::Job(const QString& document_name) : name_(document_name) {}
 
 Job::~Job() {

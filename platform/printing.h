@@ -20,8 +20,6 @@ void set_pdf_target(const QString& path);
 
 // The system's default printer, "" when the machine has none.
 QString default_printer_name();
-// True when a job can start: a PDF target is set or a default printer exists.
-bool printer_available();
 
 // One print job; its pages are printed in order and the job is sent when it
 // ends (finish, or the destructor).

@@ -104,7 +104,7 @@ void frm_printzorplus_init::build_page() {
 
     lb_filename =
         label(page, QStringLiteral("lb_filename"), kFilenameWidth, kFilenameHeight, centre);
-    set_sans(lb_filename, 12, true, false);
+    set_sans(lb_filename, printsheet::page::kFilenamePoints, true, false);
     layout::start_layout(lb_filename, kGap, -1, -1);
 
     lb_junk = label(page, QStringLiteral("lb_junk"), kChnTitleWidth, kHeaderHeight, left);
@@ -239,7 +239,9 @@ void frm_printzorplus_init::tmr_timer_Timer() {
 void frm_printzorplus_init::load_configuration(const QString& path) {
     auto& st = printsheet::state();
     st.config_file_name = path.isEmpty() ? printsheet::choose_configuration_file(this) : path;
-    lb_filename->setText(st.config_file_name);
+    printsheet::page::set_fitting_text(lb_filename, st.config_file_name,
+                                       printsheet::page::kFilenamePoints,
+                                       printsheet::page::kSmallestFilenamePoints);
     const bool shown = !st.config_file_name.isEmpty();
     mn_file[1]->setEnabled(shown);
     mn_io->setEnabled(shown);

@@ -75,7 +75,7 @@ frm_printzorplus_io::frm_printzorplus_io(QWidget* owner)
 
     lb_filename = label_at(this, QStringLiteral("lb_filename"), kFileLeft, kFileTop, kFileWidth,
                            kFileHeight, Qt::AlignHCenter);
-    printsheet::page::set_sans(lb_filename, 12, true, false);
+    printsheet::page::set_sans(lb_filename, printsheet::page::kFilenamePoints, true, false);
 
     const struct {
         int left, width;
@@ -157,7 +157,9 @@ void frm_printzorplus_io::build_rows(int n) {
 void frm_printzorplus_io::form_load() {
     const auto& st = printsheet::state();
     build_rows(st.pattern_count);
-    lb_filename->setText(st.config_file_name);
+    printsheet::page::set_fitting_text(lb_filename, st.config_file_name,
+                                       printsheet::page::kFilenamePoints,
+                                       printsheet::page::kSmallestFilenamePoints);
     sheet_ = printsheet::blank_io_sheet(st.pattern_count);
     if (!st.config_file_name.isEmpty()) {
         if (const auto lines = printsheet::read_configuration_lines(st.config_file_name))

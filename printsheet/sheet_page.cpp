@@ -3,6 +3,7 @@
 #include "common/layout.h"
 #include "platform/twips.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 
@@ -58,6 +59,17 @@ void place_vertical(QWidget* l, double left, double top, double bottom) {
 void place_horizontal(QWidget* l, double left, double right, double top) {
     l->setGeometry(tw::to_pixels_x(left), tw::to_pixels_y(top),
                    std::max(0, tw::to_pixels_x(right) - tw::to_pixels_x(left)), kLinePixels);
+}
+
+void set_fitting_text(QLabel* l, const QString& text, double points, double min_points) {
+    QFont f = l->font();
+    const int room = l->contentsRect().width() - 2 * std::max(l->indent(), 0);
+    for (double p = points; p >= min_points; p -= 0.25) {
+        f.setPointSizeF(p);
+        if (QFontMetrics(f).horizontalAdvance(text) <= room) break;
+    }
+    l->setFont(f);
+    l->setText(QFontMetrics(f).elidedText(text, Qt::ElideMiddle, room));
 }
 
 void set_sans(QWidget* w, double points, bool bold, bool underline) {

@@ -26,6 +26,12 @@ inline constexpr int kLinePixels = 2;
 // right at top.
 void place_vertical(QWidget* line, double left, double top, double bottom);
 void place_horizontal(QWidget* line, double left, double right, double top);
+// Sets a label's text in its font at `points`, smaller down to `min_points`
+// where the text needs it to fit on one line; a text too long even then
+// loses its middle to "...".
+void set_fitting_text(QLabel* l, const QString& text, double points, double min_points);
+// The file name's font size on both sheets, and how far it may shrink.
+inline constexpr double kFilenamePoints = 12, kSmallestFilenamePoints = 7;
 // The fonts of the sheets.
 void set_sans(QWidget* w, double points, bool bold, bool underline);
 void set_mono(QWidget* w);

@@ -437,6 +437,26 @@ private slots:
         QVERIFY(form.isVisible());
     }
 
+    void a_long_path_fits_on_both_sheets() {
+        const QString dir = path_of(QString(120, u'd') + QStringLiteral("/") + QString(60, u'e'));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = dir + QStringLiteral("/current.zorp");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(fixture("strain_calc"), path));
+        frm_printzorplus_init form;
+        platform::app::set_command_line(path);
+        form.form_load();
+        QTRY_VERIFY(form.mn_io->isEnabled());
+        QVERIFY(form.lb_filename->font().pointSizeF() < 12);
+        QVERIFY(form.lb_filename->text().startsWith(path.left(20)));
+        QString faults = page_faults(form.page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        frm_printzorplus_io io;
+        io.form_load();
+        faults = page_faults(&io);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
     void without_a_file_print_and_logic_io_are_disabled() {
         ScriptedPrompter p;
         p.file_answers = {std::nullopt};
