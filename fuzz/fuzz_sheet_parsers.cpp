@@ -6,6 +6,7 @@
 // shows 0 to 12 rows; every shown input-action row has its three cells, and
 // a cell is empty, "?" or a bit string of its group's width over "1", "0"
 // and "-".
+#include "fuzz/fuzz_lines.h"
 #include "printsheet/config_sheet.h"
 #include "printsheet/io_sheet.h"
 
@@ -23,23 +24,6 @@ namespace {
     std::abort();
 }
 
-QStringList lines_of(const QByteArray& data) {
-    QStringList lines;
-    QByteArray current;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            lines << QString::fromLatin1(current);
-            current.clear();
-            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty()) lines << QString::fromLatin1(current);
-    return lines;
-}
-
 void check_cell(const QString& cell, int width) {
     if (cell.isEmpty() || cell == QLatin1String("?")) return;
     if (cell.size() != width) fail("cell width", cell);
@@ -50,8 +34,8 @@ void check_cell(const QString& cell, int width) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QStringList lines =
-        lines_of(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QStringList lines = fuzz::lines_of(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     const printsheet::ConfigSheet sheet = printsheet::parse_configuration(lines);
     for (int n : sheet.cal_count)
         if (n < 0 || n > 12) fail("calibration rows", QString::number(n));
