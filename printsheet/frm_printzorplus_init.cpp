@@ -232,7 +232,8 @@ void frm_printzorplus_init::tmr_timer_Timer() {
     tolz::pause_ms(-1);
     const bool printed = print_configuration();
     tolz::pause_ms(-1);
-    exit_code_ = printed ? 0 : 1;
+    // A page without a file's configuration is no success either.
+    exit_code_ = printed && file_read_ ? 0 : 1;
     close();
 }
 
@@ -252,6 +253,7 @@ void frm_printzorplus_init::load_configuration(const QString& path) {
 void frm_printzorplus_init::parse_configuration() {
     auto& st = printsheet::state();
     printsheet::clear_values(sheet_);
+    file_read_ = false;
     std::optional<QStringList> lines;
     if (!st.config_file_name.isEmpty())
         lines = printsheet::read_configuration_lines(st.config_file_name);
@@ -262,6 +264,7 @@ void frm_printzorplus_init::parse_configuration() {
     for (const QString& line : *lines)
         tolz::debug_trace(QStringLiteral(" INPUT=") + line, false);
     sheet_ = printsheet::parse_configuration(*lines);
+    file_read_ = true;
     if (sheet_.names_model) st.pattern_count = 8;
     render_sheet();
     lb_default_io->setVisible(sheet_.no_logic_io);

@@ -66,7 +66,8 @@ public:
 
     const printsheet::ConfigSheet& sheet() const { return sheet_; }
     bool no_logic_io() const { return sheet_.no_logic_io; }
-    // 0 once the "-p" run printed, or after the user closed the window.
+    // 0 once the "-p" run printed a file's sheets, or after the user closed
+    // the window; 1 when the run printed nothing or no file was read.
     int exit_code() const { return exit_code_; }
 
 signals:
@@ -84,4 +85,5 @@ private:
 
     printsheet::ConfigSheet sheet_;
     int exit_code_ = 0;
+    bool file_read_ = false; // the page shows a file that could be read
 };

@@ -587,6 +587,7 @@ private slots:
             platform::printing::set_pdf_target(pdf);
             QVERIFY(run_print(form, QStringLiteral("-p ")));
             QCOMPARE(render_pages(pdf).size(), 2);
+            QCOMPARE(form.exit_code(), 0);
             VERIFY_PROMPTER_DONE(p);
         }
         ScriptedPrompter p;
@@ -595,9 +596,22 @@ private slots:
         const QString pdf = path_of(QStringLiteral("cancelled.pdf"));
         platform::printing::set_pdf_target(pdf);
         QVERIFY(run_print(form, QStringLiteral("-p ")));
-        QCOMPARE(form.exit_code(), 0);
         QCOMPARE(render_pages(pdf).size(), 1);
+        // An empty page is no printed configuration.
+        QCOMPARE(form.exit_code(), 1);
         VERIFY_PROMPTER_DONE(p);
+
+        // Nor is the page of a file that cannot be opened.
+        ScriptedPrompter q;
+        q.message_answers = {MsgAnswer::Cancel};
+        frm_printzorplus_init missing;
+        const QString missing_pdf = path_of(QStringLiteral("missing.pdf"));
+        platform::printing::set_pdf_target(missing_pdf);
+        QVERIFY(
+            run_print(missing, QStringLiteral("-p ") + path_of(QStringLiteral("no such.zorp"))));
+        QCOMPARE(render_pages(missing_pdf).size(), 1);
+        QCOMPARE(missing.exit_code(), 1);
+        VERIFY_PROMPTER_DONE(q);
     }
 
     void minus_p_alone_is_a_file_name() {
