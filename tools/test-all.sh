@@ -10,7 +10,7 @@ $SUDO apt-get update
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   ca-certificates cmake make g++ pkg-config \
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins libgl-dev \
-  fonts-liberation fontconfig xvfb xauth
+  fonts-liberation fontconfig xvfb xauth poppler-utils
 
 jobs=$(nproc)
 run() {
