@@ -128,12 +128,13 @@ public:
         return QString();
     }
     // Writes one template's data lines (a query without a value writes nothing).
-    void template_lines(Integer file_number, const QString& command_template) {
+    void write_template_lines(Integer file_number, const QString& command_template) {
         for (const TemplateLine& t : expand_template(command_template))
-            line(file_number, t.command, t.suffix);
+            write_query_line(file_number, t.command, t.suffix);
     }
-    // One data line without description for a plain command.
-    void line(Integer file_number, const QString& command, const QString& suffix = QString()) {
+    // One data line; without a suffix, for a plain command without description.
+    void write_query_line(Integer file_number, const QString& command,
+                          const QString& suffix = QString()) {
         const QString reply = value(filter_command(command), kLineTimeoutS);
         if (!reply.isEmpty())
             tolz::print_retry(file_number, data_line(command, reply, suffix), true);
@@ -436,10 +437,10 @@ QString download_configuration(const QString& fn, bool with_trims) {
         comment(QString());
 
         for (const QString& t : system_templates())
-            q.template_lines(f, t);
+            q.write_template_lines(f, t);
         if (with_trims)
             for (const QString& t : trims_templates())
-                q.template_lines(f, t);
+                q.write_template_lines(f, t);
 
         for (Integer n = 1; n <= 3; ++n) {
             if (types[n - 1] == QLatin1String("NONE")) continue;
@@ -448,11 +449,11 @@ QString download_configuration(const QString& fn, bool with_trims) {
                     QStringLiteral(" Settings"));
             comment(QString());
             for (const QString& t : channel_templates())
-                if (channel_has_template(t, n)) q.template_lines(f, channel_template(t, n));
+                if (channel_has_template(t, n)) q.write_template_lines(f, channel_template(t, n));
             for (const QString& t : calibration_templates())
-                if (channel_has_template(t, n)) q.template_lines(f, channel_template(t, n));
+                if (channel_has_template(t, n)) q.write_template_lines(f, channel_template(t, n));
             if (q.value(type_query(n), kTypeTimeoutS) == QLatin1String("UDCA"))
-                q.line(f, QStringLiteral("IA") + QString::number(n) + u'K');
+                q.write_query_line(f, QStringLiteral("IA") + QString::number(n) + u'K');
         }
     } catch (const tolz::FileError&) {
         // The retry of a failed write failed again: the file is incomplete.

@@ -3,6 +3,7 @@
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"
+#include "common/frm_gib.h"
 #include "common/layout.h"
 #include "platform/settings_store.h"
 #include "resetreg/frm_vrk_reset_reg.h"
@@ -10,6 +11,7 @@
 #include "tests/support/scripted_prompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 
 using vrk::test::ScriptedPrompter;
 
@@ -204,12 +207,25 @@ private slots:
         box_named(form, "MZorPlus/Communications")->setChecked(true);
         box_named(form, "Demobus/Info")->setChecked(true);
         ScriptedPrompter p;
-        p.gmb_answers = {0};
+        p.gmb_answers = {std::nullopt}; // the real box, pictured and clicked
+        QPixmap picture;
+        QTimer clicker;
+        clicker.setInterval(5);
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<frm_gib*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            clicker.stop();
+            picture = box->grab();
+            box->btn_arr.at(0)->click();
+        });
+        clicker.start();
         {
             // The disk is full while the sections are deleted.
             vrk::test::FileSizeLimit full(0);
             QTest::mouseClick(form.btn_cmd[1], Qt::LeftButton);
         }
+        QVERIFY(!picture.isNull());
+        picture.save(vrk::test::output_dir() + "/reset_reg_not_deleted.png");
         QCOMPARE(p.gmbs.size(), size_t(1));
         const platform::GmbRequest& box = p.gmbs[0];
         QCOMPARE(box.prompt, QStringLiteral("These entries could not be deleted:\r\n"

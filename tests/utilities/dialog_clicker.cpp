@@ -6,9 +6,13 @@
 // "|"-separated list, by clicking the button of that caption. A box that
 // finds no answer left, or no such button, is logged as "UNANSWERED" and
 // ends the program with status 99, so a test never waits on a box nobody
-// will click.
+// will click. With VRK_CLICKER_SHOTS naming a folder, each box is shown
+// and grabbed into it first, as box-<process id>-<number>.png, for a person
+// to look at.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTextEdit>
@@ -59,10 +63,22 @@ QString describe(const QDialog* box) {
     return out;
 }
 
+void save_picture(QDialog* box) {
+    static int shots = 0;
+    const QString folder = qEnvironmentVariable("VRK_CLICKER_SHOTS");
+    if (folder.isEmpty()) return;
+    box->show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    box->grab().save(QDir(folder).filePath(
+        QStringLiteral("box-%1-%2.png").arg(QCoreApplication::applicationPid()).arg(++shots)));
+}
+
 } // namespace
 
 int QDialog::exec() {
     log_text(describe(this));
+    save_picture(this);
     const QString answer = next_answer();
     QAbstractButton* chosen = nullptr;
     if (!answer.isEmpty())
