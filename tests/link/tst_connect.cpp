@@ -234,8 +234,10 @@ private slots:
         QCOMPARE(prompter.messages.size(), size_t(1));
         const platform::MessageRequest& m = prompter.messages[0];
         QCOMPARE(m.text, QStringLiteral("Error opening COM5:Unable to open COM5\r\n"
-                                        "Invalid port number\r\n"
-                                        "Verify settings on Model Zor+ series"));
+                                        "Invalid port number\r\n") +
+                             vrk::test::work_dir() +
+                             QStringLiteral("/no-such-tty: no such device\r\n"
+                                            "Verify settings on Model Zor+ series"));
         QCOMPARE(m.buttons, MsgButtons::Ok);
         QCOMPARE(m.icon, MsgIcon::None);
         QCOMPARE(m.title, QString());
@@ -266,7 +268,8 @@ private slots:
         QCOMPARE(prompter.messages.size(), size_t(1));
         const platform::MessageRequest& m = prompter.messages[0];
         QCOMPARE(m.text, QStringLiteral("Error opening COM40:Unable to open COM40\r\n"
-                                        "Invalid port number\r\n\r\n"
+                                        "Invalid port number\r\n"
+                                        "COM40: no device\r\n\r\n"
                                         "Select a valid COM port number"));
         QCOMPARE(m.buttons, MsgButtons::Ok);
         QCOMPARE(m.icon, MsgIcon::Warning);
