@@ -1,6 +1,9 @@
 #include "dialogs/register_dialogs.h"
 
+#include "dialogs/ana_tech.h"
+#include "dialogs/frm_anachn.h"
 #include "dialogs/frm_chn.h"
+#include "dialogs/frm_ss.h"
 #include "mainwin/main_services.h"
 
 namespace dialogs {
@@ -13,6 +16,10 @@ template <class Form> void open_modal(QWidget* owner) {
 
 void register_dialogs() {
     mainwin::set_dialog_opener(mainwin::Dialog::Chn, &open_modal<frm_chn>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Ss, &open_modal<frm_ss>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Anachn, &open_modal<frm_anachn>);
+    mainwin::set_dialog_opener(mainwin::Dialog::AdjustAnalog,
+                               [](QWidget*) { ana_tech::adjust_analog_outputs(); });
 }
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 // The channel settings dialog against the simulator: what it shows of the
 // stored words, and exactly what its close writes.
 #include "tests/dialogs/dialog_test.h"
+#include "tests/dialogs/sim_dialog_test.h"
 #include "tests/link/sim_link.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
@@ -20,9 +21,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <map>
-#include <memory>
 
+using vrk::test::items;
+using vrk::test::save_picture;
 using vrk::test::ScriptedPrompter;
+using vrk::test::selected;
 using vrk::test::SimLink;
 using vrk::test::TestServices;
 
@@ -50,18 +53,6 @@ struct Channel {
     SimLink link;
 };
 
-int selected(const QListWidget* list) {
-    const auto rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-QStringList items(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
 // The sets among the commands (they carry a value after the address).
 QByteArrayList sets_of(const QByteArrayList& commands) {
     QByteArrayList out;
@@ -70,33 +61,13 @@ QByteArrayList sets_of(const QByteArrayList& commands) {
     return out;
 }
 
-// Under a real X server the window as the screen shows it, frame and all.
-void save_picture(QWidget* w, const QString& name) {
-    const QString path = vrk::test::output_dir() + u'/' + name;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QTest::qWait(200);
-        const QRect frame = w->frameGeometry();
-        w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
-    } else {
-        w->grab().save(path);
-    }
-}
-
 } // namespace
 
 class TestFrmChn : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        vrk::test::set_menus_locked(false);
-        vrk::test::set_tech_mode(QStringLiteral("none"));
-        // A question no test expects is answered, recorded and failed on.
-        unexpected_ = std::make_unique<ScriptedPrompter>();
-    }
-    void cleanup() {
-        VERIFY_PROMPTER_DONE(*unexpected_);
-        unexpected_.reset();
-    }
+    void init() { fresh_.begin(); }
+    void cleanup() { fresh_.end(); }
 
     void shows_the_channel_and_writes_at_close_in_order() {
         Channel ch(1, {{"LC1", "47"},
@@ -377,7 +348,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ScriptedPrompter> unexpected_;
+    vrk::test::FreshStart fresh_;
 };
 
 VRK_TEST_CLASS(TestFrmChn)
