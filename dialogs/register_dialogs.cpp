@@ -1,6 +1,8 @@
 #include "dialogs/register_dialogs.h"
 
 #include "dialogs/frm_chn.h"
+#include "dialogs/frm_io.h"
+#include "dialogs/frm_patt.h"
 #include "mainwin/main_services.h"
 
 namespace dialogs {
@@ -13,6 +15,8 @@ template <class Form> void open_modal(QWidget* owner) {
 
 void register_dialogs() {
     mainwin::set_dialog_opener(mainwin::Dialog::Chn, &open_modal<frm_chn>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Io, &open_modal<frm_io>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Patt, &open_modal<frm_patt>);
 }
 
 } // namespace dialogs
