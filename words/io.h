@@ -45,8 +45,6 @@ inline constexpr Integer kRowDigits = 4;
 // sets 12-15 of them).
 inline constexpr Long kInputActionBits = kWord;
 inline constexpr Long kOutputEventBits = kOutputs | kMatrix;
-inline constexpr int kInputActionColumns = 16;
-inline constexpr int kOutputEventColumns = 12;
 
 // Input-action rows by the first three letters of the module type: "CAL" 8
 // (A to H), "UDC" 11 (A to K), any other 10 (A to J).

@@ -47,8 +47,6 @@ private slots:
         QCOMPARE(row_code(kIa, 2), QString("IAC"));
         QCOMPARE(row_code(kIa, 10), QString("IAK"));
         QCOMPARE(row_code(kOe, 9), QString("OEJ"));
-        QCOMPARE(kInputActionColumns, 16);
-        QCOMPARE(kOutputEventColumns, 12);
     }
 
     void pattern_letters() {
