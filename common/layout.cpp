@@ -451,8 +451,10 @@ void set_back_color(QAbstractButton* button, std::optional<Long> bgr) {
     const double l = luminance(back);
     const QColor text =
         (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
-    const QColor grey((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
-                      (text.blue() + back.blue()) / 2);
+    // A disabled caption is dimmed a third of the way to the back colour:
+    // half way leaves it unreadable on saturated colours such as red.
+    const QColor grey((2 * text.red() + back.red()) / 3, (2 * text.green() + back.green()) / 3,
+                      (2 * text.blue() + back.blue()) / 3);
     const QString sheet =
         QStringLiteral("QAbstractButton { background-color: %1; color: %2;"
                        " border: 1px solid #404040; border-radius: 3px; padding: 0px 1px; }"

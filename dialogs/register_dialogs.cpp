@@ -3,6 +3,8 @@
 #include "dialogs/ana_tech.h"
 #include "dialogs/frm_anachn.h"
 #include "dialogs/frm_chn.h"
+#include "dialogs/frm_io.h"
+#include "dialogs/frm_patt.h"
 #include "dialogs/frm_ss.h"
 #include "mainwin/main_services.h"
 
@@ -20,6 +22,8 @@ void register_dialogs() {
     mainwin::set_dialog_opener(mainwin::Dialog::Anachn, &open_modal<frm_anachn>);
     mainwin::set_dialog_opener(mainwin::Dialog::AdjustAnalog,
                                [](QWidget*) { ana_tech::adjust_analog_outputs(); });
+    mainwin::set_dialog_opener(mainwin::Dialog::Io, &open_modal<frm_io>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Patt, &open_modal<frm_patt>);
 }
 
 } // namespace dialogs

@@ -463,44 +463,51 @@ bool send_until_ok(const QString& command, double timeout_ms, Integer tries, Sho
 }
 
 namespace {
-// A hex reader: the reply must be hex text of a length `fits` accepts; Skip
-// gives 0.
+// A hex reader: the reply must be hex text of a length `fits` accepts;
+// nothing after Skip.
 template <class T, class Fits, class Convert>
-T read_hex_value(const QString& command, double timeout_ms, const QString& what, Fits fits,
-                 Convert convert) {
+std::optional<T> read_hex_value(const QString& command, double timeout_ms, const QString& what,
+                                Fits fits, Convert convert) {
     T value = 0;
     if (!read_hex(command, timeout_ms, what, [&](const QString& r) {
             if (!hexstr::is_hex_text(r) || !fits(r.size())) return false;
             value = static_cast<T>(convert(r));
             return true;
         }))
-        return 0;
+        return std::nullopt;
     return value;
 }
 } // namespace
 
-Long query_hex_long(const QString& command, double timeout_ms, bool allow_long) {
+std::optional<Long> read_hex_long(const QString& command, double timeout_ms, bool allow_long) {
     return read_hex_value<Long>(
         command, timeout_ms, QStringLiteral("hex-long32"),
         [&](qsizetype n) { return allow_long || n <= 8; }, hexstr::hex_to_long);
 }
 
+Long query_hex_long(const QString& command, double timeout_ms, bool allow_long) {
+    return read_hex_long(command, timeout_ms, allow_long).value_or(0);
+}
+
 Integer query_hex_int16(const QString& command, double timeout_ms, bool allow_long) {
     return read_hex_value<Integer>(
-        command, timeout_ms, QStringLiteral("hex-int16"),
-        [&](qsizetype n) { return allow_long || n <= 4; }, hexstr::hex_to_int16);
+               command, timeout_ms, QStringLiteral("hex-int16"),
+               [&](qsizetype n) { return allow_long || n <= 4; }, hexstr::hex_to_int16)
+        .value_or(0);
 }
 
 Integer query_hex_int(const QString& command, double timeout_ms) {
     return read_hex_value<Integer>(
-        command, timeout_ms, QStringLiteral("hex-int"), [](qsizetype) { return true; },
-        hexstr::hex_to_int16);
+               command, timeout_ms, QStringLiteral("hex-int"), [](qsizetype) { return true; },
+               hexstr::hex_to_int16)
+        .value_or(0);
 }
 
 Integer query_hex_byte(const QString& command, double timeout_ms) {
     return read_hex_value<Integer>(
-        command, timeout_ms, QStringLiteral("hex-int8"), [](qsizetype n) { return n == 2; },
-        hexstr::hex_to_int16);
+               command, timeout_ms, QStringLiteral("hex-int8"), [](qsizetype n) { return n == 2; },
+               hexstr::hex_to_int16)
+        .value_or(0);
 }
 
 bool busy() {

@@ -16,6 +16,7 @@
 #include "common/types.h"
 
 #include <QString>
+#include <optional>
 
 namespace platform {
 class SerialPort;
@@ -76,6 +77,9 @@ Integer query_integer(const QString& command, double timeout_ms);
 bool send_until_ok(const QString& command, double timeout_ms, Integer tries,
                    Shown shown = Shown::Plain);
 Long query_hex_long(const QString& command, double timeout_ms, bool allow_long);
+// As query_hex_long, but nothing after Skip: for a caller that must not take
+// a word it could not read for a stored 0.
+std::optional<Long> read_hex_long(const QString& command, double timeout_ms, bool allow_long);
 Integer query_hex_int16(const QString& command, double timeout_ms, bool allow_long);
 Integer query_hex_int(const QString& command, double timeout_ms);
 Integer query_hex_byte(const QString& command, double timeout_ms);

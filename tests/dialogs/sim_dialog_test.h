@@ -85,19 +85,6 @@ private:
     std::unique_ptr<ScriptedPrompter> unexpected_;
 };
 
-// Under a real X server the window as the screen shows it, frame and all;
-// otherwise the widget's own picture.
-inline void save_picture(QWidget* w, const QString& name) {
-    const QString path = output_dir() + u'/' + name;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QTest::qWait(200);
-        const QRect frame = w->frameGeometry();
-        w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
-    } else {
-        w->grab().save(path);
-    }
-}
-
 // Runs `act` once on the modal window of type W as soon as it is shown
 // (a dialog loads before it is shown, and a modal one returns only when
 // closed).

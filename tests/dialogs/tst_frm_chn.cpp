@@ -1,6 +1,5 @@
 // The channel settings dialog against the simulator: what it shows of the
 // stored words, and exactly what its close writes.
-#include "tests/dialogs/dialog_test.h"
 #include "tests/dialogs/sim_dialog_test.h"
 #include "tests/link/sim_link.h"
 #include "tests/support/registry.h"
@@ -18,50 +17,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
-#include <map>
+#include <memory>
 
+using vrk::test::Channel;
 using vrk::test::items;
 using vrk::test::save_picture;
 using vrk::test::ScriptedPrompter;
 using vrk::test::selected;
-using vrk::test::SimLink;
+using vrk::test::sets_of;
 using vrk::test::TestServices;
-
-namespace {
-
-// A connected instrument with the channel made current, as the main window's
-// Edit task leaves it; the log starts empty.
-struct Channel {
-    explicit Channel(Integer channel, const std::map<QByteArray, QByteArray>& values = {},
-                     const QByteArray& type = QByteArray()) {
-        link.with([&](sim::Instrument& in) {
-            if (!type.isEmpty()) in.set_channel_type(channel, type);
-            for (const auto& [key, value] : values)
-                in.set_value(key, value);
-        });
-        link.connect();
-        modelzorp::select_channel(channel);
-        link.clear_log();
-    }
-    QByteArray value(const QByteArray& key) {
-        QByteArray v;
-        link.with([&](sim::Instrument& in) { v = in.value(key); });
-        return v;
-    }
-    SimLink link;
-};
-
-// The sets among the commands (they carry a value after the address).
-QByteArrayList sets_of(const QByteArrayList& commands) {
-    QByteArrayList out;
-    for (const QByteArray& c : commands)
-        if (c.size() > 3) out << c;
-    return out;
-}
-
-} // namespace
 
 class TestFrmChn : public QObject {
     Q_OBJECT
@@ -326,21 +291,12 @@ private slots:
         TestServices services;
         dialogs::register_dialogs();
         QVERIFY(mainwin::has_dialog(mainwin::Dialog::Chn));
-        // The dialog loads before it is shown; once shown, leave it.
         QString title;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<frm_chn*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible()) return;
-            poll.stop();
-            title = d->windowTitle();
-            save_picture(d, QStringLiteral("frm_chn.png"));
-            d->btn_next->click();
-        });
-        poll.start();
-        QWidget owner;
-        QVERIFY(mainwin::open_dialog(mainwin::Dialog::Chn, &owner));
+        QVERIFY(vrk::test::open_from_table<frm_chn>(mainwin::Dialog::Chn, [&](frm_chn& d) {
+            title = d.windowTitle();
+            save_picture(&d, QStringLiteral("frm_chn.png"));
+            d.btn_next->click();
+        }));
         QCOMPARE(title, QString("Settings CH2: AC Strain Gage Amplifier (Model ACUA)"));
         QCOMPARE(services.tunnel_flags, 1);
         QVERIFY(sets_of(ch.link.commands()).contains("LC200"));
