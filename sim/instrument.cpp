@@ -4,6 +4,7 @@
 #include "sim/channel_settings.h"
 #include "sim/front_panel.h"
 #include "sim/poll.h"
+#include "sim/stream.h"
 
 namespace sim {
 
@@ -256,6 +257,7 @@ void Instrument::install_builtin_handlers() {
     install_front_panel_handlers(*this);
     install_bus_handlers(*this);
     install_channel_settings_handlers(*this);
+    install_stream_handlers(*this);
 }
 
 } // namespace sim
