@@ -36,33 +36,55 @@ public:
     LineSorter(const Accept& accept, const Aside& aside) : accept_(accept), aside_(aside) {}
 
     // True once the reply is found; what follows it goes aside at once.
-    bool take(const QString& text) {
+    bool take(QString text) {
+        // The LF of a CR LF pair that ended the last piece's reply.
+        if (lf_due_ && !text.isEmpty()) {
+            if (text[0] == u'\n') text.remove(0, 1);
+            lf_due_ = false;
+        }
         if (found_) {
             pass(text);
             return true;
         }
         pending_ += text;
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < pending_.size(); ++i) {
-            if (!is_terminator(pending_[i])) continue;
+        qsizetype kept = 0;  // the start of what has yet to go aside
+        qsizetype start = 0; // the start of the line being read
+        qsizetype i = 0;
+        while (i < pending_.size()) {
+            if (!is_terminator(pending_[i])) {
+                ++i;
+                continue;
+            }
             const QString line = pending_.mid(start, i - start);
             qsizetype end = i + 1;
-            if (accept_(line)) {
-                // A CR LF pair ends the reply as one line end.
-                if (pending_[i] == u'\r' && end < pending_.size() && pending_[end] == u'\n') ++end;
-                pass(pending_.mid(0, start));
-                reply_ = line;
-                found_ = true;
-                pass(pending_.mid(end));
-                pending_.clear();
-                return true;
+            const bool reply = accept_(line);
+            // The reply, and a reply of the wrong kind (a refusal, a late
+            // answer), are no part of the stream.
+            if (reply || !looks_like_stream(line)) {
+                // A CR LF pair ends such a line as one line end.
+                if (pending_[i] == u'\r') {
+                    if (end == pending_.size())
+                        lf_due_ = true;
+                    else if (pending_[end] == u'\n')
+                        ++end;
+                }
+                pass(pending_.mid(kept, start - kept));
+                kept = end;
+                if (reply) {
+                    reply_ = line;
+                    found_ = true;
+                    pass(pending_.mid(end));
+                    pending_.clear();
+                    return true;
+                }
+                other_ = line;
             }
-            if (!line.isEmpty() && !looks_like_stream(line)) other_ = line;
             start = end;
+            i = end;
         }
-        // Whole lines that are not the reply go aside now; a partial one
-        // waits, as it may be the start of the reply.
-        pass(pending_.left(start));
+        // Whole lines of the stream go aside now; a partial one waits, as
+        // it may be the start of the reply.
+        pass(pending_.mid(kept, start - kept));
         pending_.remove(0, start);
         return false;
     }
@@ -86,6 +108,7 @@ private:
     QString reply_;
     QString other_;
     bool found_ = false;
+    bool lf_due_ = false;
 };
 
 // Runs the loop until it is quit, ms pass, the line goes away or (when
@@ -125,6 +148,11 @@ void move_pending_aside(const Aside& aside) {
 
 void wait(QEventLoop& loop, double ms, bool wake_on_input) {
     run_wait(loop, rs232::attached_port(), ms, wake_on_input, QEventLoop::AllEvents);
+}
+
+void take_in_blocks(int ms) {
+    platform::clock::sleep_ms(ms);
+    platform::clock::process_pending_events();
 }
 
 bool looks_like_stream(const QString& line) {

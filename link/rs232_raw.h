@@ -11,12 +11,15 @@
 // lines of comma-separated hex fields; a reply to a command is a line of its
 // own between two of them. Before a command goes out, every character that
 // has arrived is handed to the caller's `aside` sink, since it belongs to the
-// stream. Then, until the reply has come or the time-out has passed, every
-// character that is not the reply goes to `aside` in the order it came, the
-// last partial line included: the caller's record of the stream misses
-// nothing and gains nothing. The reply is the first line that the caller's
-// test accepts. Unlike the link, the exchange never resets the port between
-// tries, as a reset would throw away characters of the stream.
+// stream. Then, until the reply has come or the time-out has passed, the
+// characters of the stream go to `aside` in the order they came, the last
+// partial line included: the caller's record of the stream misses nothing
+// and gains nothing. The reply is the first line that the caller's test
+// accepts. A whole line that is neither the reply nor stream-like (see
+// looks_like_stream), such as a refusal "?" or a late answer, is a reply of
+// the wrong kind: it is reported as `other` and kept out of the stream.
+// Unlike the link, the exchange never resets the port between tries, as a
+// reset would throw away characters of the stream.
 //
 // A reply that looks like stream data (a hex word, a number) cannot be told
 // from the stream's own lines; such queries are for a stopped stream.
@@ -44,6 +47,13 @@ void move_pending_aside(const Aside& aside);
 // wake_on_input, also until characters arrive. Events are delivered
 // meanwhile, the thread asleep in between.
 void wait(QEventLoop& loop, double ms, bool wake_on_input);
+// For a stream that keeps coming: sleeps ms while the system holds what
+// arrives, then serves every event that came meanwhile, so that the
+// characters are taken in one block instead of being woken for one by one
+// (a line that hands over each character alone, such as a pseudo-terminal,
+// would otherwise cost a wake-up per character). Meant for short slices:
+// the system's buffer must hold what a slice brings.
+void take_in_blocks(int ms);
 
 // ---- Exchanges amid a stream -------------------------------------------------------------
 

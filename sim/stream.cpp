@@ -60,7 +60,7 @@ QByteArray stream_line(const Instrument& in, const StreamState& s, double now_ms
         line += field;
     };
     if (s.time_stamp) {
-        const double ticks = std::floor((now_ms - s.start_ms) * kTicksPerMs);
+        const double ticks = std::floor((now_ms - s.tick0_ms) * kTicksPerMs);
         add(hex_field(uint32_t(std::fmod(std::max(ticks, 0.0), 4294967296.0))));
     }
     if (s.channel1) add(hex_field(uint32_t(raw_count(in, 1, now_ms))));
@@ -77,7 +77,7 @@ void install_stream_handlers(Instrument& instrument) {
         std::optional<StreamState> s = parse_stream_setup(c.value);
         if (!s) return Reply::refused();
         s->on = true;
-        s->start_ms = c.now_ms;
+        s->tick0_ms = in.stream().tick0_ms >= 0 ? in.stream().tick0_ms : c.now_ms;
         in.stream() = *s;
         return Reply::ok();
     });
@@ -109,9 +109,9 @@ void StreamFeeder::feed() {
         const size_t i = (next_ + k) % all.size();
         StreamState& s = all[i]->stream();
         if (!s.on) continue;
-        const double due = s.start_ms + s.last_sample_ms + kStreamSampleMs;
+        const double due = s.last_sample_ms < 0 ? now : s.last_sample_ms + kStreamSampleMs;
         if (due <= now) {
-            s.last_sample_ms = now - s.start_ms;
+            s.last_sample_ms = now;
             next_ = i + 1;
             sim_->inject(stream_line(*all[i], s, now));
             return;

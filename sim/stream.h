@@ -12,8 +12,9 @@
 //   stamp, channel 1, channel 2, separated by ",", ended by LF whatever the
 //   line end of the replies. Every field is upper-case hex without leading
 //   zeros; a negative value is its 8-digit two's complement.
-//   - The time stamp is the tick counter, 7812.5 ticks a second, counted from
-//     the last set-up, modulo 2^32.
+//   - The time stamp is the tick counter, 7812.5 ticks a second, modulo 2^32.
+//     It runs on from the instrument's first set-up, through stops and new
+//     set-ups, as a free-running counter does.
 //   - A channel field is the channel's reading (the one "DC<n>" answers) as a
 //     raw count: reading / full scale x 655,360,000, rounded. An empty slot
 //     streams 0.
@@ -46,8 +47,8 @@ struct StreamState {
     bool time_stamp = false;
     bool channel1 = false;
     bool channel2 = false;
-    double start_ms = 0;                      // tick 0
-    double last_sample_ms = -kStreamSampleMs; // the last line's sample, from start_ms
+    double tick0_ms = -1;       // tick 0 of the counter; -1 before the first set-up
+    double last_sample_ms = -1; // the last line's sample; -1 before the first
 };
 
 // The stream that the text after "ZZ" sets up (not running yet); nothing for

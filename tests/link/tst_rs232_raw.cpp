@@ -48,7 +48,7 @@ struct Line {
     QString stream_sent() const {
         QString s;
         for (const QByteArray& piece : sim.simulator().sent())
-            if (piece.endsWith('\n')) s += QString::fromLatin1(piece);
+            if (piece.endsWith('\n') && !piece.contains('\r')) s += QString::fromLatin1(piece);
         return s;
     }
 };
@@ -90,12 +90,14 @@ private slots:
         QVERIFY(!line.aside.contains(u'\r'));
     }
 
-    void a_refusal_is_reported_and_kept_in_the_stream() {
+    void a_refusal_is_reported_and_kept_out_of_the_stream() {
         Line line;
         QCOMPARE(rs232_raw::query("ZZXC1", 200, 3, starts_ok, line.sink), QString("OK"));
         // The set-up of an unknown stream: no "OK", the refusal is what came.
         QCOMPARE(rs232_raw::query("ZZabc", 100, 2, starts_ok, line.sink), QString("?"));
-        QCOMPARE(line.aside.count(QStringLiteral("?\r")), 2);
+        // A reply ended by CR LF leaves no empty line behind.
+        line.fault(Fault::garble("T1", "?\r\n", false));
+        QCOMPARE(rs232_raw::exchange("T1", -1, is_ok, line.sink).other, QString("?"));
         QVERIFY(!rs232_raw::looks_like_stream("?"));
         QVERIFY(rs232_raw::looks_like_stream("3D09,2710,186a0"));
         QVERIFY(rs232_raw::looks_like_stream(""));
@@ -117,10 +119,9 @@ private slots:
         QCOMPARE(t0, 6);
         QCOMPARE(rs232_raw::query("ZZ", 200, 3, starts_ok, line.sink), QString("OK"));
         line.drain(50);
-        // Every stream line went aside, the refusals among them.
-        QString without_refusals = line.aside;
-        without_refusals.remove(QStringLiteral("?\r"));
-        QCOMPARE(without_refusals, line.stream_sent());
+        // The stream went aside whole, and nothing else.
+        const QString sent = line.stream_sent();
+        QCOMPARE(line.aside, sent);
     }
 
     void nothing_without_an_open_port() {

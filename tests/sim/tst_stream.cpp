@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(host.read_for(30), QByteArray());
     }
 
-    void time_stamps_count_ticks_from_the_setup() {
+    void time_stamps_count_ticks_from_the_first_setup() {
         sim::Simulator s;
         QVERIFY(s.open());
         PtyClient host;
@@ -107,6 +107,15 @@ private slots:
             QVERIFY2(t - prev >= 7, line.constData());
             prev = t;
         }
+        // The counter runs on through a stop and a new set-up.
+        host.send("AZZ\n");
+        host.collect(1000, [](const QByteArray& g) { return g.endsWith("OK\r"); });
+        host.read_for(30);
+        host.send("AZZYC2\n");
+        const QByteArray again =
+            host.collect(2000, [](const QByteArray& g) { return g.count('\n') >= 2; });
+        QVERIFY(again.startsWith("OK\r"));
+        QVERIFY(lines_of(again.mid(3)).front().split(',')[0].toUInt(nullptr, 16) > prev);
         host.exchange("AZZ\n");
     }
 
