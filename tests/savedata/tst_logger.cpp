@@ -480,6 +480,30 @@ private slots:
             QCOMPARE(file_bytes(form.converted_path()), QByteArray());
             VERIFY_PROMPTER_DONE(p);
         }
+        // A chosen channel without a numeric full scale: no conversion, the
+        // capture stays, and the program says it did not finish its job.
+        {
+            Logger lg(nullptr, nullptr, "1");
+            lg.line.with_sim(
+                [](sim::Simulator& s) { s.add_fault(Fault::refuse("FS2").count(-1)); });
+            ScriptedPrompter p;
+            p.gmb_answers = {0};
+            frm_savedatazorplus form;
+            Script script(form);
+            script.when([&] { return form.capturing() && form.chars_saved() > 100; },
+                        [&] { form.btn_exit->click(); });
+            QCOMPARE(form.run(), 1);
+            QCOMPARE(p.gmbs.size(), size_t(1));
+            QCOMPARE(p.gmbs[0].prompt,
+                     QStringLiteral("The full scale of channel 2 is not a number (\"?\"):\r\n"
+                                    "the data stays unconverted in ") +
+                         form.data_path());
+            QCOMPARE(p.gmbs[0].style, 16);
+            QCOMPARE(file_bytes(form.data_path()), crlf(lg.stream_sent()));
+            QVERIFY(!QFileInfo::exists(savedata::converted_path_for(form.data_path())));
+            QCOMPARE(lg.commands_after_connect(),
+                     (QByteArrayList{"T0", "ZZXC2", "ZZ", "FS1", "FS2"}));
+        }
     }
 };
 

@@ -178,7 +178,7 @@ frm_savedatazorplus::frm_savedatazorplus(QWidget* parent)
 }
 
 frm_savedatazorplus::~frm_savedatazorplus() {
-    if (busy_cursor_) QApplication::restoreOverrideCursor();
+    normal_cursor();
 }
 
 void frm_savedatazorplus::closeEvent(QCloseEvent* e) {
@@ -277,10 +277,13 @@ void frm_savedatazorplus::exit_steps() {
     modelzorp::close_instrument_port();
     show_status(QStringLiteral("WRITING REGISTRY ENTRIES..."));
     savedata::write_saved_choices({choices(), txt_mess->text()});
-    if (busy_cursor_) {
-        QApplication::restoreOverrideCursor();
-        busy_cursor_ = false;
-    }
+    normal_cursor();
+}
+
+void frm_savedatazorplus::normal_cursor() {
+    if (!busy_cursor_) return;
+    QApplication::restoreOverrideCursor();
+    busy_cursor_ = false;
 }
 
 // ---- Event handlers -----------------------------------------------------------------
@@ -470,10 +473,7 @@ void frm_savedatazorplus::convert_capture() {
     converted_path_ = r.converted_path;
     if (r.bad_lines > 0)
         gib::gmb_show(savedata::bad_lines_text(r.bad_lines), "OK", 0, QString(), kFont, 0, 8, 36);
-    if (busy_cursor_) {
-        QApplication::restoreOverrideCursor();
-        busy_cursor_ = false;
-    }
+    normal_cursor();
     gib::gmb_show(savedata::data_location_text(r.converted_path, r.samples), "OK", 0, QString(),
                   kFont, 0, 8, 36);
 }

@@ -109,6 +109,7 @@ private:
     void confirm_logic_io();
     void erase_data();
     void convert_capture();
+    void normal_cursor();
 
     // ---- The capture ----
     bool capture_waiting();
