@@ -135,11 +135,12 @@ private slots:
         using namespace logic_io_words;
         QCOMPARE(row_word("IA", 1, kCounterResetRow, 0x8000), QString("IA1K8000"));
         QCOMPARE(row_word("OE", 3, 9, 0), QString("OE3J0000"));
-        QCOMPARE(pattern_word(31, 0x4000), QString("SP`4000"));
-        QCOMPARE(system_word(0x0410 & ~kStateMachineBit), QString("SS0410"));
-        QCOMPARE(system_word(0x2410 & ~kStateMachineBit), QString("SS0410"));
+        QCOMPARE(pattern_word(0, 0x4000), QString("SPA4000"));
+        QCOMPARE(pattern_word(31, 0x0100), QString("SP`0100"));
+        QCOMPARE(system_word(0x0410), QString("SS0410"));
         QVERIFY(has_counter_reset_row("UDCA"));
         QVERIFY(!has_counter_reset_row("CALC"));
+        QVERIFY(!has_counter_reset_row("DCSB"));
     }
 };
 

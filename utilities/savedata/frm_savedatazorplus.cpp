@@ -16,6 +16,9 @@
 #include "platform/twips.h"
 #include "utilities/savedata/convert.h"
 #include "utilities/savedata/logic_io_words.h"
+#include "words/io.h"
+#include "words/sp.h"
+#include "words/ss.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -352,29 +355,29 @@ void frm_savedatazorplus::setup_stream() {
 void frm_savedatazorplus::setup_logic_io(bool reset) {
     using namespace logic_io_words;
     send(QStringLiteral("T0"));
-    const Long ss = hexstr::hex_to_long(query(QStringLiteral("SS")));
-    send(system_word(ss & ~kStateMachineBit));
-    for (Integer p = 0; p < kPatternWords; ++p)
-        send(pattern_word(p, 0));
+    const Long ss = hexstr::hex_to_long(query(QLatin1String(words::ss::kSs)));
+    send(system_word(ss & ~words::ss::kStateMachine));
+    for (Integer i = 0; i < words::sp::kWordCount; ++i)
+        send(pattern_word(i, 0));
     for (Integer ch = 1; ch <= 3; ++ch) {
         const QString type = modelzorp::channel_type(ch);
         // An empty slot has no logic I/O to clear; it would refuse every row.
         if (type == QLatin1String("NONE")) continue;
         for (Integer row = 0; row < kRowsAtoJ; ++row) {
-            send(row_word(QStringLiteral("IA"), ch, row, 0));
-            send(row_word(QStringLiteral("OE"), ch, row, 0));
+            send(row_word(words::io::kIa, ch, row, 0));
+            send(row_word(words::io::kOe, ch, row, 0));
         }
-        if (has_counter_reset_row(type))
-            send(row_word(QStringLiteral("IA"), ch, kCounterResetRow, 0));
+        if (has_counter_reset_row(type)) send(row_word(words::io::kIa, ch, kCounterResetRow, 0));
     }
     if (!reset) {
         setup_stream();
         // Pattern 1: logic input 3 on (value and care word 0x4000) sets
-        // internal matrix bit 3 (0x0100).
-        send(pattern_word(0, 0x4000));
-        send(pattern_word(1, 0x4000));
-        send(pattern_word(2, 0x0100));
-        send(pattern_word(3, 0x0000));
+        // internal matrix bit 3 (0x0100) in its OUT word.
+        using words::sp::word_index;
+        send(pattern_word(word_index(1, words::sp::kValue), 0x4000));
+        send(pattern_word(word_index(1, words::sp::kCare), 0x4000));
+        send(pattern_word(word_index(1, words::sp::kOut), 0x0100));
+        send(pattern_word(word_index(1, words::sp::kNotOut), 0x0000));
         send(QStringLiteral("T1"));
     }
     logic_io_set_ = true;

@@ -1,24 +1,27 @@
 #include "utilities/savedata/logic_io_words.h"
 
-#include "common/tolz_text.h"
 #include "link/hexstr.h"
+#include "words/io.h"
+#include "words/sp.h"
+#include "words/ss.h"
 
 namespace logic_io_words {
 
 bool has_counter_reset_row(const QString& type_code) {
-    return type_code.startsWith(QLatin1String("UDC"));
+    return words::io::input_action_rows(type_code.left(3)) > kCounterResetRow;
 }
 
-QString row_word(const QString& code, Integer channel, Integer row, Long word) {
-    return code + QString::number(channel) + tolz::index_letter(row) + hexstr::long_to_hex(word, 4);
+QString row_word(const char* code, Integer channel, Integer row, Long word) {
+    return QLatin1String(code) + QString::number(channel) + words::io::row_letter(row) +
+           hexstr::long_to_hex(word, words::io::kRowDigits);
 }
 
-QString pattern_word(Integer pattern, Long word) {
-    return QStringLiteral("SP") + tolz::index_letter(pattern) + hexstr::long_to_hex(word, 4);
+QString pattern_word(Integer index, Long word) {
+    return words::sp::word_code(index) + hexstr::long_to_hex(word, words::sp::kSpDigits);
 }
 
 QString system_word(Long word) {
-    return QStringLiteral("SS") + hexstr::long_to_hex(word, 4);
+    return QLatin1String(words::ss::kSs) + hexstr::long_to_hex(word, words::ss::kSsDigits);
 }
 
 } // namespace logic_io_words
