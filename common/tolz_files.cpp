@@ -182,7 +182,9 @@ void print_text(Integer n, const QString& text, bool line_end) {
     if (of.mode == kInput) throw FileError(54, QStringLiteral("Bad file mode"));
     QByteArray bytes = text.toLatin1();
     if (line_end) bytes += "\r\n";
-    if (of.device->write(bytes) != bytes.size()) {
+    // On the disk at once: a recording cut short keeps every row written,
+    // and a full disk is reported by the write that met it.
+    if (of.device->write(bytes) != bytes.size() || !of.device->flush()) {
         // Part of a line may have gone out: a whole file can no longer be
         // complete, so it stays failed even if a retry writes.
         if (QSaveFile* save = of.save_file()) save->cancelWriting();

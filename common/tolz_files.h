@@ -43,6 +43,8 @@ QString read_line(Integer file_number);
 // True when a file opened for Input has nothing more to read (also for a
 // number that names no open file).
 bool at_end(Integer file_number);
+// Writes the text (and CR LF when line_end) and flushes it to the system at
+// once. Throws FileError.
 void print_text(Integer file_number, const QString& text, bool line_end);
 void print_retry(Integer file_number, const QString& text, bool line_end);
 // Closes the file; a whole file replaces its target now. Throws FileError

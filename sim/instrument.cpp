@@ -5,6 +5,7 @@
 #include "sim/channel_settings.h"
 #include "sim/front_panel.h"
 #include "sim/poll.h"
+#include "sim/stream.h"
 
 namespace sim {
 
@@ -246,6 +247,7 @@ void Instrument::install_builtin_handlers() {
     install_bus_handlers(*this);
     install_channel_settings_handlers(*this);
     install_analog_handlers(*this);
+    install_stream_handlers(*this);
 }
 
 } // namespace sim

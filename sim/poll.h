@@ -11,4 +11,10 @@ class Instrument;
 //   policy says; "DC0" and any value after the digit are refused.
 void install_poll_handlers(Instrument& instrument);
 
+// A channel's reading at a moment as a fraction of its full scale (the
+// level the "DC" reading and the data stream share), and its full scale
+// ("FS<n>", 10000 when that is no usable number).
+double reading_fraction(int channel, double now_ms);
+double full_scale_of(const Instrument& instrument, int channel);
+
 } // namespace sim

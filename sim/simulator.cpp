@@ -1,6 +1,7 @@
 #include "sim/simulator.h"
 
 #include "sim/pty.h"
+#include "sim/stream.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -100,6 +101,7 @@ Simulator::Simulator(QObject* parent) : QObject(parent), pty_(std::make_unique<P
     rx_timer_.setSingleShot(true);
     rx_timer_.setTimerType(Qt::PreciseTimer);
     connect(&rx_timer_, &QTimer::timeout, this, &Simulator::deliver_frames);
+    new StreamFeeder(this);
 }
 
 Simulator::~Simulator() {
