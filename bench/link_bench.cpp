@@ -5,10 +5,9 @@
 // while it waits 2 s on a silent instrument.
 #include "link/rs232.h"
 #include "platform/serial_port.h"
-#include "platform/twips.h"
 #include "sim/simulator_thread.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -41,8 +40,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir tmp;
     qputenv("XDG_CONFIG_HOME", tmp.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    platform::twips::install_font_substitutions();
+    QCoreApplication app(argc, argv);
 
     sim::SimulatorThread sim;
     sim.call([&](sim::Simulator& s) {

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -56,7 +57,54 @@ void prepare_text_box(QTextEdit* box) {
     box->document()->setDocumentMargin(2);
 }
 
+// The box in use: each call has a window of its own, so that a box shown
+// from a handler while another waits never hands its answer to the other's
+// caller.
+QPointer<frm_gib>& current_box() {
+    static QPointer<frm_gib> box;
+    return box;
+}
+
+class GibWindow : public gib::detail::BoxWindow {
+public:
+    Integer show(const platform::GmbRequest& req) override {
+        auto* box = new frm_gib;
+        box->gmb_init(req.prompt, req.buttons, req.style, req.title, req.font, req.wait_s,
+                      req.min_font, req.max_font);
+        current_box() = box;
+        box->build_box();
+        if (!(req.style & gib::kStyleModeless)) {
+            box->exec();
+            const Integer result = box->gmb_ret();
+            if (current_box() == box) {
+                current_box() = nullptr;
+                gib::detail::box_gone();
+            }
+            delete box;
+            return result;
+        }
+        const QPointer<frm_gib> shown = box;
+        box->show();
+        tolz::pause_ms(0);
+        return shown ? shown->gmb_ret() : Integer(-1);
+    }
+
+    void take_down() override {
+        frm_gib* box = current_box().data();
+        current_box() = nullptr;
+        if (!box) return;
+        box->take_down();
+        // A modal box belongs to the call that waits on it; a modeless one to nobody.
+        if (box->style() & gib::kStyleModeless) box->deleteLater();
+    }
+};
+
 } // namespace
+
+void frm_gib::install_box_window() {
+    static GibWindow window;
+    gib::detail::set_box_window(&window);
+}
 
 frm_gib::frm_gib(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_gib"));
@@ -482,7 +530,7 @@ bool frm_gib::nothing_closes_it() const {
 
 void frm_gib::take_down_now() {
     // The box in use goes through the module, which clears its flag.
-    if (gib::detail::is_current(this)) gib::gmb_unload();
+    if (current_box() == this) gib::gmb_unload();
     if (isVisible()) take_down();
 }
 

@@ -39,6 +39,9 @@ public:
     // Hides the box and stops its timer (the module's gmb_unload calls it).
     void take_down();
 
+    // Makes this window the module's box (common_ui::install calls it).
+    static void install_box_window();
+
     // What the box was built with, for its callers and tests.
     const QString& prompt() const { return text_; }
     Long style() const { return style_; }

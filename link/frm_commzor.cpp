@@ -2,8 +2,8 @@
 
 #include "common/end_program.h"
 #include "common/layout.h"
-#include "common/names.h"
 #include "common/tolz_text.h"
+#include "link/link_screen.h"
 #include "link/modelzorp.h"
 #include "link/rs232.h"
 #include "link/szor.h"
@@ -132,15 +132,7 @@ frm_commzor& frm_commzor::instance() {
 
 void frm_commzor::commzor_err(const QString& err_str) {
     err_str_ = err_str;
-    const QString q = QStringLiteral("\"");
-    lb_warn->setText(err_str + names::kCrLf + QStringLiteral("Verify the following:") +
-                     names::kCrLf + QStringLiteral("    A) The ") + names::kModelName +
-                     QStringLiteral(" has power,") + names::kCrLf + QStringLiteral("    B) The ") +
-                     q + QStringLiteral("Baud Rate") + q + QStringLiteral(", ") + q +
-                     QStringLiteral("Parity,Bits") + q + QStringLiteral(", ") + q +
-                     QStringLiteral("ID") + q + QStringLiteral(",") + names::kCrLf +
-                     QStringLiteral("       and ") + q + QStringLiteral("Port") + q +
-                     QStringLiteral(" match below"));
+    lb_warn->setText(link_screen::setup_warning_text(err_str));
 }
 
 void frm_commzor::select_entry(QListWidget* list, const QString& text) {

@@ -6,9 +6,9 @@
 #include "common/tolz_text.h"
 #include "common/tolz_time.h"
 #include "link/hexstr.h"
+#include "link/link_screen.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
-#include "platform/window.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -265,13 +265,14 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
     ++s.good;
     if (!s.port || !s.port->port_open()) return not_open_text(s.port);
     Long failures = 0;
-    QPointer<QWidget> window;
+    link_screen::Screen& screen = link_screen::screen();
+    QPointer<QObject> window;
     bool have_title = false;
     QString saved_title;
     QString received;
     auto restore_title = [&](const QString& suffix) {
         if (have_title && window) {
-            platform::window::set_title(window, saved_title);
+            screen.set_window_title(window, saved_title);
             tolz::debug_trace(QStringLiteral("RS232 WHANDLE:") +
                                   QString::number(reinterpret_cast<quintptr>(window.data()), 16) +
                                   QStringLiteral(" RESTORE:") + saved_title + suffix,
@@ -299,12 +300,12 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
                               QString::number(s.good - 1) + QStringLiteral(" good messages"),
                           false);
         if (!window) {
-            window = platform::window::active_window();
+            window = screen.active_window();
             if (!window) tolz::debug_trace(QStringLiteral("RS232 whandle=0 0"), false);
         }
         if (window) {
             if (!have_title) {
-                saved_title = platform::window::title(window).left(127).trimmed();
+                saved_title = screen.window_title(window).left(127).trimmed();
                 have_title = true;
                 tolz::debug_trace(
                     QStringLiteral("RS232 WHANDLE:") +
@@ -312,10 +313,10 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
                         QStringLiteral("   TITLE:") + saved_title,
                     false);
             }
-            platform::window::set_title(
-                window, QStringLiteral("No replie to \"") + shown_text(command, shown) +
-                            QStringLiteral("\"  Recieved \"") + received + u'"');
-            platform::window::flash(window);
+            screen.set_window_title(window,
+                                    QStringLiteral("No replie to \"") + shown_text(command, shown) +
+                                        QStringLiteral("\"  Recieved \"") + received + u'"');
+            screen.flash_window(window);
         }
         if (failures % 3 == 0 &&
             failure_prompt(command, received, failures, timeout_ms, QString(), shown) == 2)

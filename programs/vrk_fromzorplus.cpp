@@ -1,6 +1,6 @@
 // Writes the connected instrument's configuration into a configuration file:
 // vrk-fromzorplus [PATH]
-#include "platform/twips.h"
+#include "link/link_ui.h"
 #include "utilities/copy/frm_zorplus.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vrk-fromzorplus"));
     // The program ends when its window's work is done, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     frm_zorplus form(frm_zorplus::Direction::FromZor);
     form.form_load();
     return 0;

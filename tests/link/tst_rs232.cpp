@@ -3,15 +3,14 @@
 
 #include "common/end_program.h"
 #include "common/tolz_time.h"
+#include "link/link_screen.h"
 #include "link/rs232.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "sim/simulator_thread.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 
 using sim::Fault;
@@ -45,6 +44,25 @@ struct Line {
 };
 
 const QString kFailureHead = "Communications Failure on COM1\r\n";
+
+// The program's screen as the link sees it: one window whose title it marks.
+struct RecordingScreen : link_screen::Screen {
+    QObject window;
+    bool active = true;
+    QString title = "Main   ";
+    int asked = 0, flashes = 0;
+    link_screen::Screen* previous;
+    RecordingScreen() : previous(link_screen::set_screen(this)) {}
+    ~RecordingScreen() override { link_screen::set_screen(previous); }
+    QObject* active_window() override {
+        ++asked;
+        return active ? &window : nullptr;
+    }
+    QString window_title(const QObject*) override { return title; }
+    void set_window_title(QObject*, const QString& t) override { title = t; }
+    void flash_window(QObject*) override { ++flashes; }
+    void show_setup_dialog(const std::optional<QString>&) override {}
+};
 
 } // namespace
 
@@ -155,10 +173,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(int, sent);
         Line line;
-        QWidget window;
-        window.setWindowTitle("Main   ");
-        window.show();
-        QApplication::setActiveWindow(&window);
+        RecordingScreen screen;
         line.fault(Fault::silence("VR", 3));
         vrk::test::ScriptedPrompter p;
         p.gmb_answers.push_back(answer);
@@ -166,15 +181,15 @@ private slots:
         // The title as the user sees it while the prompt is up.
         struct Watch : platform::Prompter {
             vrk::test::ScriptedPrompter& inner;
-            QWidget& w;
+            RecordingScreen& screen;
             QString& seen;
-            Watch(vrk::test::ScriptedPrompter& i, QWidget& ww, QString& s)
-                : inner(i), w(ww), seen(s) {}
+            Watch(vrk::test::ScriptedPrompter& i, RecordingScreen& sc, QString& s)
+                : inner(i), screen(sc), seen(s) {}
             platform::MsgAnswer message_box(const platform::MessageRequest& r) override {
                 return inner.message_box(r);
             }
             std::optional<int> gmb(const platform::GmbRequest& r) override {
-                seen = w.windowTitle();
+                seen = screen.title;
                 return inner.gmb(r);
             }
             std::optional<QString> file_dialog(const platform::FileDialogRequest& r) override {
@@ -183,7 +198,7 @@ private slots:
             std::optional<QString> input_box(const platform::InputBoxRequest& r) override {
                 return inner.input_box(r);
             }
-        } watch(p, window, title_at_prompt);
+        } watch(p, screen, title_at_prompt);
         auto* old = platform::set_prompter(&watch);
         QString got;
         try {
@@ -212,8 +227,24 @@ private slots:
         QCOMPARE(p.gmbs[0].buttons, QString("Abort|Retry|Skip"));
         QCOMPARE(p.gmbs[0].font, QString("Courier New"));
         QCOMPARE(title_at_prompt, QString("No replie to \"VR\"  Recieved \"\""));
-        if (answer != 0) QCOMPARE(window.windowTitle(), QString("Main"));
+        // Marked and flashed at every miss; the saved title comes back.
+        QCOMPARE(screen.flashes, 3);
+        QCOMPARE(screen.asked, 1); // the window of the first miss is kept
+        if (answer != 0) QCOMPARE(screen.title, QString("Main"));
         QVERIFY(!rs232::busy());
+    }
+
+    void no_active_window_marks_nothing() {
+        Line line;
+        RecordingScreen screen;
+        screen.active = false;
+        line.fault(Fault::silence("VR", 3));
+        vrk::test::ScriptedPrompter p;
+        p.gmb_answers.push_back(2);
+        QCOMPARE(rs232::transact("VR", -149), QString());
+        QCOMPARE(screen.asked, 3); // each miss looks again
+        QCOMPARE(screen.flashes, 0);
+        QCOMPARE(screen.title, QString("Main   "));
     }
 
     void confidential_value_is_masked() {

@@ -10,6 +10,9 @@ namespace vrk::test {
 
 using Runner = std::function<int(int argc, char** argv)>;
 bool register_test(const char* name, Runner run);
+// A step run once, after the application object exists and before the
+// first test (such as link_ui::install for the tests of the link's windows).
+bool register_setup(void (*setup)());
 
 // A fresh folder for this test's files, created on first use; it is also the
 // working folder of the test process.

@@ -1,21 +1,33 @@
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"
-#include "platform/twips.h"
+
+#ifdef VRK_TEST_WIDGETS
+#include "common/common_ui.h"
 
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace vrk::test {
 namespace {
 std::map<std::string, Runner>& tests() {
     static std::map<std::string, Runner> t;
     return t;
+}
+std::vector<void (*)()>& setups() {
+    static std::vector<void (*)()> s;
+    return s;
 }
 std::unique_ptr<QTemporaryDir>& temp_root() {
     static std::unique_ptr<QTemporaryDir> d;
@@ -25,6 +37,11 @@ std::unique_ptr<QTemporaryDir>& temp_root() {
 
 bool register_test(const char* name, Runner run) {
     tests()[name] = std::move(run);
+    return true;
+}
+
+bool register_setup(void (*setup)()) {
+    setups().push_back(setup);
     return true;
 }
 
@@ -57,9 +74,13 @@ int main(int argc, char** argv) {
     // A call that would end the program ends the test case instead.
     tolz::set_end_program_hook([](int code) { throw tolz::ProgramEnded{code}; });
 
-    QApplication app(argc, argv);
-    platform::twips::install_font_substitutions();
-    QApplication::setApplicationName(QStringLiteral("vrk-test"));
+    TestApplication app(argc, argv);
+#ifdef VRK_TEST_WIDGETS
+    common_ui::install();
+#endif
+    QCoreApplication::setApplicationName(QStringLiteral("vrk-test"));
+    for (void (*setup)() : setups())
+        setup();
 
     std::string only;
     int rest = 1;
