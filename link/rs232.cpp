@@ -33,6 +33,8 @@ State& st() {
     return s;
 }
 
+const QString kNotOpenText = QStringLiteral("Operation valid iff port is open");
+
 bool ends_with_terminator(const QString& s) {
     return !s.isEmpty() && (s.back() == u'\r' || s.back() == u'\n');
 }
@@ -108,6 +110,14 @@ Long min_timeout_ms() {
     return st().min_timeout;
 }
 
+double line_time_ms(Long baud) {
+    return 768.0 * 10 * 1000 / static_cast<double>(baud);
+}
+
+Long floor_ms(Long baud) {
+    return static_cast<Long>(tolz::round_half_even(line_time_ms(baud) + kFloorMarginMs));
+}
+
 bool port_is_open(const platform::SerialPort& port) {
     return port.port_open();
 }
@@ -123,16 +133,16 @@ void apply_port_settings(platform::SerialPort& port, const QString& text) {
     Long b = tolz::parse_long(text, next);
     // The control's settings cannot name the fast rates; open_at_baud sets
     // those on the open device.
-    if (b > 115200 || b <= 0) b = 9600;
+    if (b > kFastestSettingsBaud || b <= 0) b = kSlowSettingsBaud;
     const QString rest = text.mid(next - 1);
     const QString settings =
         QString::number(b) + (rest.size() >= 2 ? rest : QStringLiteral(",n,8,1"));
-    st().min_timeout = static_cast<Long>(tolz::round_half_even(7.68e6 / b + 10));
+    st().min_timeout = floor_ms(b);
     port.set_settings(settings);
 }
 
 QString open_at_baud(platform::SerialPort& port, Long baud) {
-    if (baud < 200000)
+    if (baud < kDeviceOnlyBaud)
         apply_port_settings(port, QString::number(baud) + tail_from_comma(port.settings()));
     port.set_port_open(true);
     st().last_baud = baud;
@@ -146,7 +156,7 @@ QString open_at_baud(platform::SerialPort& port, Long baud) {
         } catch (const platform::SerialError& e) {
             error =
                 QStringLiteral("Could not read state of the port:") + QString::number(e.os_error());
-            code = 8021;
+            code = platform::SerialError::kGetStateFailed;
         }
         if (code == 0 && actual != baud) {
             try {
@@ -154,15 +164,16 @@ QString open_at_baud(platform::SerialPort& port, Long baud) {
             } catch (const platform::SerialError& e) {
                 error = QStringLiteral("Could not set baud rate of ") + QString::number(baud) +
                         u':' + QString::number(e.os_error());
-                code = 8015;
+                code = platform::SerialError::kSetStateFailed;
             }
         }
         // A port that cannot run at the asked rate is closed again, so that
-        // the caller's next attempt starts clean.
-        if (code != 0) port.set_port_open(false);
+        // the caller's next attempt starts clean; one whose state could not
+        // be read stays open.
+        if (code == platform::SerialError::kSetStateFailed) port.set_port_open(false);
     } else {
-        error = QStringLiteral("Operation valid iff port is open");
-        code = 8018;
+        error = kNotOpenText;
+        code = platform::SerialError::kPortNotOpen;
     }
     if (code == 0) return QString();
     return error + names::kCrLf + QStringLiteral("Error Code:") + QString::number(code);
@@ -185,7 +196,17 @@ void close_port(platform::SerialPort& port) {
 }
 
 Long port_baud(const platform::SerialPort& port) {
-    return port.baud_rate();
+    const QString source = port.objectName();
+    if (!port.port_open())
+        throw platform::SerialError(platform::SerialError::kPortNotOpen, kNotOpenText, source);
+    try {
+        return port.baud_rate();
+    } catch (const platform::SerialError& e) {
+        platform::SerialError raised(platform::SerialError::kGetStateFailed,
+                                     QStringLiteral("Could not read state of the port"), source);
+        raised.set_os_error(e.os_error());
+        throw raised;
+    }
 }
 
 QString read_input(platform::SerialPort& port) {
@@ -212,7 +233,7 @@ void reset_port(const QString& where) {
     }
     const QString settings = port->settings();
     close_port(*port);
-    tolz::wait_ms(100, 0);
+    tolz::wait_ms(kResetPauseMs, 0);
     open_port(*port, QString::number(baud) + tail_from_comma(settings));
 }
 
@@ -234,8 +255,10 @@ QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
         wait_for_input(*port, remaining);
     }
     tolz::debug_trace(QStringLiteral("GOT \"") + escaped(received) + u'"', false);
+    // Only a complete "OK": without its terminator the instrument may not
+    // have taken the new letter.
     if (command.size() == 3 && command.startsWith(QLatin1String("ID")) &&
-        received.chopped(ends_with_terminator(received) ? 1 : 0) == QLatin1String("OK"))
+        ends_with_terminator(received) && received.chopped(1) == QLatin1String("OK"))
         set_id_prefix(command.mid(2, 1));
     return received;
 }
@@ -321,7 +344,7 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
         if (failures % 3 == 0 &&
             failure_prompt(command, received, failures, timeout_ms, QString(), shown) == 2)
             break;
-        tolz::wait_ms(100, 0);
+        tolz::wait_ms(kResetPauseMs, 0);
         reset_port(QStringLiteral("get_reply"));
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -23,6 +23,25 @@ class SerialPort;
 
 namespace rs232 {
 
+// ---- Numbers of the link ------------------------------------------------------------
+
+// The time 768 characters take at the baud rate (10 bits a character), in
+// milliseconds; the time-out floor is this plus kFloorMarginMs.
+double line_time_ms(Long baud);
+inline constexpr double kFloorMarginMs = 10;
+// The floor for a baud rate (rounded halves to even).
+Long floor_ms(Long baud);
+// A time-out that asks for the floor.
+inline constexpr double kFloorRequestMs = -149;
+// The fastest rate the port object's Settings can name: a faster one counts
+// as 9600 there (and for the floor), and is set on the open device instead.
+inline constexpr Long kFastestSettingsBaud = 115200;
+inline constexpr Long kSlowSettingsBaud = 9600;
+// open_at_baud applies rates below this through Settings first.
+inline constexpr Long kDeviceOnlyBaud = 200000;
+// The plain sleeps around a port reset.
+inline constexpr Long kResetPauseMs = 100;
+
 // ---- The port -------------------------------------------------------------------
 
 // The link works on this port object from now on; then set_id_prefix(id).
@@ -43,8 +62,10 @@ void apply_port_settings(platform::SerialPort& port, const QString& text);
 QString open_at_baud(platform::SerialPort& port, Long baud);
 QString open_port(platform::SerialPort& port, const QString& text);
 void close_port(platform::SerialPort& port);
-// The true baud rate of the open port. Throws platform::SerialError (8018
-// on a closed port, 8021 when the system does not tell).
+// The true baud rate of the open port. Throws platform::SerialError with the
+// port object's name as source: 8018 "Operation valid iff port is open" on a
+// closed port, 8021 "Could not read state of the port" when the system does
+// not tell.
 Long port_baud(const platform::SerialPort& port);
 QString read_input(platform::SerialPort& port);
 void write_output(platform::SerialPort& port, const QString& text);

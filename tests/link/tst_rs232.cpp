@@ -147,6 +147,50 @@ private slots:
         QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
     }
 
+    void floor_is_768_characters_and_10_ms() {
+        QCOMPARE(rs232::line_time_ms(9600), 800.0);
+        QCOMPARE(int(rs232::floor_ms(9600)), 810);
+        QCOMPARE(int(rs232::floor_ms(115200)), 77); // 66.67 + 10
+        QCOMPARE(int(rs232::floor_ms(57600)), 143);
+    }
+
+    void port_baud_raises_the_links_texts() {
+        platform::SerialPort port;
+        port.setObjectName("MSComm1");
+        port.set_comm_port(3);
+        try {
+            rs232::port_baud(port);
+            QFAIL("no error on a closed port");
+        } catch (const platform::SerialError& e) {
+            QCOMPARE(e.number(), 8018);
+            QCOMPARE(e.description(), QString("Operation valid iff port is open"));
+            QCOMPARE(e.source(), QString("MSComm1"));
+        }
+        Line line;
+        line.port.setObjectName("MSComm1");
+        line.port.set_state_unreadable_for_tests(true);
+        try {
+            rs232::port_baud(line.port);
+            QFAIL("no error for an unreadable state");
+        } catch (const platform::SerialError& e) {
+            QCOMPARE(e.number(), 8021);
+            QCOMPARE(e.description(), QString("Could not read state of the port"));
+            QCOMPARE(e.source(), QString("MSComm1"));
+        }
+    }
+
+    void a_state_read_error_leaves_the_port_open() {
+        Line line;
+        rs232::close_port(line.port);
+        line.port.set_state_unreadable_for_tests(true);
+        const QString err = rs232::open_at_baud(line.port, 115200);
+        QVERIFY2(err.startsWith("Could not read state of the port:"), qPrintable(err));
+        QVERIFY(err.endsWith("\r\nError Code:8021"));
+        QVERIFY(rs232::port_is_open(line.port));
+        // The port still carries exchanges.
+        QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+    }
+
     void not_open_and_open_errors() {
         platform::SerialPort port;
         port.set_comm_port(3);
@@ -292,6 +336,10 @@ private slots:
         QCOMPARE(line.frames().last(), QByteArray("BTY1\n"));
         // A reply other than "OK", or a longer command, changes nothing.
         QCOMPARE(rs232::transact("IDCC", -149), QString("?"));
+        QCOMPARE(rs232::id_prefix(), QString("B"));
+        // Nor does an "OK" without its terminator.
+        line.fault(Fault::garble("IDC", "OK", false));
+        QCOMPARE(rs232::send_and_wait("IDC", -149), QString("OK"));
         QCOMPARE(rs232::id_prefix(), QString("B"));
     }
 
