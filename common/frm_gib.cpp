@@ -483,8 +483,7 @@ void frm_gib::final_fit() {
     }
     layout::set_width(this, (layout::width(this) - layout::scale_width(this)) + g + right);
     layout::set_height(this, (layout::height(this) - layout::scale_height(this)) + g + bottom);
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
     fitting_ = false;
 }
 

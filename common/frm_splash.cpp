@@ -23,8 +23,8 @@ namespace tw = platform::twips;
 QLabel* make_label(QWidget* parent, const char* name, double size, double w, double h) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    layout::set_font(l, QStringLiteral("MS Sans Serif"), static_cast<Single>(size),
-                     layout::kFontBold);
+    layout::set_font(l, QString::fromLatin1(platform::fonts::kFormFont.face),
+                     static_cast<Single>(size), layout::kFontBold);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
@@ -202,8 +202,7 @@ void frm_splash::form_load() {
     }
     tolz::debug_trace(QStringLiteral("splash load DONE"), false);
 
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
 }
 
 void frm_splash::keyPressEvent(QKeyEvent* e) {

@@ -11,6 +11,7 @@
 // prompter answers it there and no window is shown. The box's window comes
 // from common_ui::install(); a headless program has none.
 #include "common/types.h"
+#include "platform/fonts.h"
 #include "platform/prompter.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ inline constexpr Long kSchemeYellow = 48;
 inline constexpr Long kSchemeGreen = 64;
 inline constexpr Long kSchemeRedYellow = 96;
 
-inline constexpr char kDefaultFont[] = "Courier New";
+inline constexpr const char* kDefaultFont = platform::fonts::kFixedFont;
 
 namespace detail {
 // The window of the box (frm_gib), installed by common_ui::install().

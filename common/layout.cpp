@@ -337,6 +337,11 @@ void fit_form(QWidget* form, const QWidget* a, const QWidget* b) {
     tolz::pause_ms(0);
 }
 
+void centre_on_screen(QWidget* form) {
+    set_left(form, (tw::screen_width() - width(form)) / 2);
+    set_top(form, (tw::screen_height() - height(form)) / 2);
+}
+
 void copy_size(QWidget* target, const QWidget* source) {
     set_height(target, height(source));
     set_width(target, width(source));
@@ -366,6 +371,10 @@ void set_font(QWidget* w, const QString& name, Single size, Integer style_bits) 
     f.setItalic((style_bits & kFontItalic) != 0);
     f.setUnderline((style_bits & kFontUnderline) != 0);
     w->setFont(f);
+}
+
+void set_font(QWidget* w, const platform::fonts::FontSpec& font, Integer style_bits) {
+    set_font(w, QString::fromLatin1(font.face), font.size, style_bits);
 }
 
 void copy_font(QWidget* target, const QWidget* source) {

@@ -11,6 +11,7 @@
 // kit reads back exactly the twips it set as long as the widget's pixels still
 // agree with them.
 #include "common/types.h"
+#include "platform/fonts.h"
 
 #include <QString>
 #include <optional>
@@ -85,6 +86,9 @@ void place_below(QWidget* control, const QWidget* reference, HorizontalPlacement
 void place_above(QWidget* control, const QWidget* reference, HorizontalPlacement h,
                  double v_fraction);
 
+// Puts the form's frame at the centre of the screen.
+void centre_on_screen(QWidget* form);
+
 // Sizes the form so that one gap is left below and right of the lower and the
 // further of the two controls, then lets the window system catch up. A call
 // made while one runs (from the resize it causes) returns at once.
@@ -106,6 +110,7 @@ inline constexpr Integer kFontItalic = 2;
 inline constexpr Integer kFontUnderline = 4;
 
 void set_font(QWidget* w, const QString& name, Single size, Integer style_bits);
+void set_font(QWidget* w, const platform::fonts::FontSpec& font, Integer style_bits = 0);
 // Name, size, bold, italic and underline of the source.
 void copy_font(QWidget* target, const QWidget* source);
 void set_tool_tip(QWidget* w, const QString& text);

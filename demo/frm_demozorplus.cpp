@@ -1,6 +1,7 @@
 #include "demo/frm_demozorplus.h"
 
 #include "platform/clock.h"
+#include "platform/fonts.h"
 #include "platform/prompter.h"
 #include "platform/serial_port.h"
 #include "platform/twips.h"
@@ -46,8 +47,8 @@ frm_demozorplus::frm_demozorplus(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frm_demozorplus"));
     setWindowTitle(QStringLiteral(" Zor demo program"));
     QFont f = font();
-    f.setFamily(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
+    f.setFamily(QString::fromLatin1(platform::fonts::kFormFont.face));
+    f.setPointSizeF(platform::fonts::kFormFont.size);
     setFont(f);
 
     MSComm1 = new platform::SerialPort(this);

@@ -24,9 +24,9 @@ namespace {
 namespace tw = platform::twips;
 
 const QString kCaption = QStringLiteral("Zor Communications Setup");
-const QString kFormFont = QStringLiteral("MS Sans Serif");
-const QString kWarnFont = QStringLiteral("Courier New");
-constexpr float kFontSize = 9.75f;
+// The warning's fixed-width face at the form font's size.
+constexpr platform::fonts::FontSpec kWarnFont{platform::fonts::kFixedFont,
+                                              platform::fonts::kFormFont.size};
 const QString kNoPortScan = QStringLiteral("-nocommportscan");
 
 // Sizes of the controls as the form was designed, in twips.
@@ -71,11 +71,11 @@ bool probe_port(platform::SerialPort& port, int number, Long baud) {
 frm_commzor::frm_commzor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_commzor"));
     setWindowTitle(kCaption);
-    layout::set_font(this, kFormFont, kFontSize, 0);
+    layout::set_font(this, platform::fonts::kFormFont);
 
     lb_warn = new QLabel(this);
     lb_warn->setObjectName(QStringLiteral("lb_warn"));
-    layout::set_font(lb_warn, kWarnFont, kFontSize, 0);
+    layout::set_font(lb_warn, kWarnFont);
     lb_warn->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lb_warn->setLineWidth(1);
     lb_warn->setTextFormat(Qt::PlainText);
@@ -209,8 +209,7 @@ void frm_commzor::load() {
                                    layout::top(btn_continue) + layout::height(btn_continue));
     layout::set_height(this, (layout::height(this) - layout::scale_height(this)) + bottom + gap);
 
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
 }
 
 void frm_commzor::fill_port_list() {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kBoldFace = QStringLiteral("MS Sans Serif");
+const QString kBoldFace = QString::fromLatin1(platform::fonts::kFormFont.face);
 constexpr Single kBoldSize = 13.5f;
 constexpr Single kFormSize = 8.25f;
 const QString kSample = QStringLiteral("j234567890");
@@ -192,8 +192,7 @@ void frm_user_input::form_resize() {
     }
     if (!centred_ && isVisible()) {
         centred_ = true;
-        layout::set_left(this, (platform::twips::screen_width() - layout::width(this)) / 2);
-        layout::set_top(this, (platform::twips::screen_height() - layout::height(this)) / 2);
+        layout::centre_on_screen(this);
     }
 }
 

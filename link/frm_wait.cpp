@@ -28,7 +28,7 @@ frm_wait::frm_wait(QWidget* parent) : QDialog(parent) {
     platform::twips::set_fixed_border(this);
     platform::twips::set_no_control_box(this);
     setModal(true);
-    layout::set_font(this, QStringLiteral("MS Sans Serif"), 9.75f, 0);
+    layout::set_font(this, platform::fonts::kFormFont);
 
     lb_prompt = new QLabel(this);
     lb_prompt->setObjectName(QStringLiteral("lb_prompt"));
@@ -75,8 +75,7 @@ void frm_wait::form_load() {
     picy->show();
 
     // Centred on the screen.
-    layout::set_left(this, (platform::twips::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (platform::twips::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
 
     setWindowTitle(wait::wait_title());
     bar_position_ = 20;

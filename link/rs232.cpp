@@ -371,8 +371,8 @@ Integer failure_prompt(const QString& command, const QString& got, Long retries,
                 (vowel ? QStringLiteral("an") : QStringLiteral("a")) + u' ' + what + u'.' +
                 names::kCrLf;
     }
-    const Integer r =
-        gib::gmb_show(text, "Abort|Retry|Skip", 0, QString(), "Courier New", 0, 8, 36);
+    const Integer r = gib::gmb_show({text, QStringLiteral("Abort|Retry|Skip"), 0, QString(),
+                                     QString::fromLatin1(gib::kDefaultFont)});
     if (r == 0) tolz::end_program_now(1);
     return r;
 }
