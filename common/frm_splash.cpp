@@ -130,10 +130,11 @@ void frm_splash::set_splash_label(QLabel* label, const QString& text, const QWid
 void frm_splash::form_load() {
     pic_device->hide();
     pic_logo->hide();
-    // The margin is the kit's default gap and 184 twips. It is not taken from
-    // the current gap, which this layout itself raises: a second showing
-    // would otherwise start with ever wider margins.
-    const Integer g = 60 + 184;
+    // The splash lays out with a raised gap of its own and gives the caller's
+    // back at the end, so the boxes and forms after it keep theirs.
+    const layout::GapScope caller_gaps;
+    // The margin is the kit's default gap and 184 twips.
+    const Integer g = layout::kDefaultGap + 184;
     QPalette p = palette();
     p.setColor(QPalette::Window, tw::color_from_bgr(tw::rgb(96, 128, 255)));
     setPalette(p);

@@ -20,8 +20,6 @@ namespace tw = platform::twips;
 
 namespace {
 
-constexpr Integer kDefaultGap = 60;
-
 // The twips last set on a widget, kept so that they read back exactly.
 constexpr char kLeftProperty[] = "vrk_twips_left";
 constexpr char kTopProperty[] = "vrk_twips_top";
@@ -275,6 +273,18 @@ void start_layout(QWidget* first, Integer gap, int top_twips, int left_twips) {
     const Integer g = layout_gap();
     set_top(first, top_twips == -1 ? g : top_twips);
     set_left(first, left_twips == -1 ? g : left_twips);
+}
+
+GapScope::GapScope() {
+    const GapStack& s = gaps();
+    saved_.assign(s.entries.begin(), s.entries.begin() + static_cast<std::ptrdiff_t>(s.count));
+}
+
+GapScope::~GapScope() {
+    GapStack& s = gaps();
+    if (s.entries.size() < saved_.size()) s.entries.resize(saved_.size(), 0);
+    std::copy(saved_.begin(), saved_.end(), s.entries.begin());
+    s.count = saved_.size();
 }
 
 void set_bounds(QWidget* w, int top_twips, int left_twips, int height_twips, int width_twips) {

@@ -40,6 +40,8 @@ void set_height(QWidget* w, double twips);
 
 // ---- Layout pass -------------------------------------------------------------------
 
+// The gap of every window, in twips.
+inline constexpr Integer kDefaultGap = 60;
 // The current gap in twips; 60 before the first pass.
 Integer layout_gap();
 // Pushes a gap that holds for the rest of the pass; returns it.
@@ -47,6 +49,20 @@ Integer push_layout_gap(Integer gap);
 // Empties the gap stack and pushes gap (60 when negative); then the control's
 // Top := top and Left := left, where exactly -1 stands for one gap.
 void start_layout(QWidget* first, Integer gap, int top, int left);
+
+// Keeps the layout pass in progress: a window laid out within the scope
+// (a message box, the splash) runs a pass of its own, and the caller's gaps
+// come back when the scope ends.
+class GapScope {
+public:
+    GapScope();
+    ~GapScope();
+    GapScope(const GapScope&) = delete;
+    GapScope& operator=(const GapScope&) = delete;
+
+private:
+    std::vector<Integer> saved_;
+};
 
 // Top and Left; Height only when height > 0 and Width only when width > 0.
 void set_bounds(QWidget* w, int top, int left, int height, int width);
