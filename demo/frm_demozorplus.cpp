@@ -135,9 +135,9 @@ QString frm_demozorplus::demo_query(const QString& command) {
 
     const QString sent = id_ + command;
     MSComm1->set_output(sent + u'\r');
-    // A monotonic deadline: the wait ends after its two seconds whatever the
+    // A monotonic deadline: the wait ends after its deadline whatever the
     // wall clock does meanwhile (midnight, a clock change).
-    const QDeadlineTimer deadline(kReplyDeadlineMs, Qt::PreciseTimer);
+    const QDeadlineTimer deadline(reply_deadline_ms_, Qt::PreciseTimer);
     QString reply;
     for (;;) {
         if (MSComm1->in_buffer_count() > 0) {

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kTickMs = 100;
-constexpr double kCommandTimeoutS = 30.0;
 constexpr Integer kCommandTries = 1;
 constexpr Long kEmptyWaitMs = 2000;
 constexpr Long kEmptyWaitSlices = 50;
@@ -87,7 +86,8 @@ void frm_wait::tmr_timer_Timer() {
     tmr_timer->stop();
     const QString command = wait::wait_command();
     if (!command.isEmpty())
-        wait::set_last_reply(modelzorp::query_with_tries(command, kCommandTimeoutS, kCommandTries));
+        wait::set_last_reply(
+            modelzorp::query_with_tries(command, wait::wait_timeout_s(), kCommandTries));
     else
         tolz::wait_ms(kEmptyWaitMs, kEmptyWaitSlices);
     tmr_timer2->stop();

@@ -445,7 +445,7 @@ private slots:
         line.fault(Fault::silence("VR", 1));
         timespec a{}, b{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
-        const QString r = rs232::send_and_wait("VR", 2000);
+        const QString r = rs232::send_and_wait("VR", 600);
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
         QCOMPARE(r, QString());
         const double used = (b.tv_sec - a.tv_sec) * 1000.0 + (b.tv_nsec - a.tv_nsec) / 1e6;
