@@ -2,11 +2,30 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace platform {
 namespace {
+
+// "*.*" is the Windows way of saying every file, names without a dot
+// included: while a filter with it is chosen, the dialog's list also takes
+// every other name.
+void widen_every_file_filter(QFileDialog& dlg) {
+    const auto widen = [&dlg](const QString& filter) {
+        if (!filter.contains(QLatin1String("*.*"))) return;
+        for (QFileSystemModel* model : dlg.findChildren<QFileSystemModel*>()) {
+            QStringList names = model->nameFilters();
+            if (!names.contains(QStringLiteral("*"))) {
+                names << QStringLiteral("*");
+                model->setNameFilters(names);
+            }
+        }
+    };
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, widen);
+    widen(dlg.selectedNameFilter());
+}
 
 QString title_or_default(const QString& title) {
     if (!title.isEmpty()) return title;
@@ -98,14 +117,13 @@ std::optional<int> QtPrompter::gmb(const GmbRequest&) {
 
 std::optional<QString> QtPrompter::file_dialog(const FileDialogRequest& req) {
     QFileDialog dlg(QApplication::activeWindow(), req.title, req.initial_dir);
+    // Each entry shows its display text as given ("All Files (*.*)" too);
+    // the dialog reads the patterns from its last parentheses.
     QStringList filters;
-    for (const auto& f : req.filters) {
-        // "*.*" is the Windows way of saying every file; here a name needs no dot.
-        QString pattern = f.second;
-        pattern.replace(QLatin1String("*.*"), QLatin1String("*"));
-        filters << f.first.section(u'(', 0, 0).trimmed() + QStringLiteral(" (") + pattern + u')';
-    }
+    for (const auto& f : req.filters)
+        filters << f.first;
     dlg.setNameFilters(filters);
+    widen_every_file_filter(dlg);
     if (req.kind == FileDialogRequest::Kind::Save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
