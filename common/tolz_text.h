@@ -64,6 +64,11 @@ QString check_double_text(const QString& text, double& value, Integer constraint
 // ---- Prefixes, flags and bits -------------------------------------------------
 
 QString micro_prefix(); // the micro sign, Latin-1 0xB5
+
+// The character's code in the Windows code page 1252 (the "ANSI code page"):
+// Latin-1 for most, its own codes from 0x80 to 0x9F for the euro sign,
+// curly quotes, dashes and the like, and "?" (63) for a character it lacks.
+uint8_t ansi_code(QChar c);
 QString milli_prefix(); // "m"
 Long value_if_flag(Integer flag, Long value);
 Integer long_to_bit(Long value);
