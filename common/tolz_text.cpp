@@ -559,12 +559,13 @@ QString join_first(const QString& separator, Integer count, const QStringList& v
     return part.join(separator);
 }
 
-QString replace_all(const QString& text, const QString& find, const QString& replacement) {
+QString replace_all(const QString& text, const QString& find, const QString& replacement,
+                    Qt::CaseSensitivity cs) {
     if (find.isEmpty()) return text;
     QString out = text;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype p = out.indexOf(find, from);
+        const qsizetype p = out.indexOf(find, from, cs);
         if (p < 0) break;
         out.replace(p, find.size(), replacement);
         from = p + replacement.size();

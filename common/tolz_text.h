@@ -102,7 +102,8 @@ Integer nth_occurrence(const QString& text, const QString& find, Integer start, 
 Integer count_occurrences(const QString& text, const QString& find);
 QString insert_text(const QString& text, Integer position, const QString& insert);
 QString join_first(const QString& separator, Integer count, const QStringList& values);
-QString replace_all(const QString& text, const QString& find, const QString& replacement);
+QString replace_all(const QString& text, const QString& find, const QString& replacement,
+                    Qt::CaseSensitivity cs = Qt::CaseSensitive);
 QString decode_escapes(const QString& text);
 QString find_in_list(const QString& item, const QString& delimiter, const QString& list);
 bool is_in_list(const QString& item, const QString& list, const QString& delimiter);
