@@ -7,7 +7,6 @@
 #include "link/modelzorp_state.h"
 #include "link/rs232.h"
 #include "link/szor.h"
-#include "platform/port_map.h"
 #include "platform/prompter.h"
 #include "platform/serial_port.h"
 
@@ -26,13 +25,14 @@ void show_setup_dialog(const std::optional<QString>& err) {
     link_screen::screen().show_setup_dialog(err);
 }
 
-// The message after a failed open; a number without a device gets the
-// warning to pick a valid one.
+// The message after a failed open; a number whose device is unknown or does
+// not exist (the port object's invalid-port error) gets the warning to pick
+// a valid one.
 void show_open_error(Integer port, const QString& err) {
     platform::MessageRequest req;
     req.text =
         QStringLiteral("Error opening COM") + QString::number(port) + QStringLiteral(":") + err;
-    if (platform::ports::device_for(port).isEmpty()) {
+    if (MSComm1().last_error().number() == platform::SerialError::kInvalidPortNumber) {
         req.text += names::kCrLf + names::kCrLf + QStringLiteral("Select a valid COM port number");
         req.icon = platform::MsgIcon::Warning;
     } else {

@@ -15,6 +15,7 @@
 #include "sim/simulator_thread.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -234,11 +235,12 @@ private slots:
         VERIFY_PROMPTER_DONE(prompter);
         QCOMPARE(prompter.messages.size(), size_t(1));
         const platform::MessageRequest& m = prompter.messages[0];
+        // The device of COM5 does not exist: the number is not valid.
         QCOMPARE(m.text, QStringLiteral("Error opening COM5:Unable to open COM5\r\n"
-                                        "Invalid port number\r\n"
-                                        "Verify settings on Model Zor+ series"));
+                                        "Invalid port number\r\n\r\n"
+                                        "Select a valid COM port number"));
         QCOMPARE(m.buttons, MsgButtons::Ok);
-        QCOMPARE(m.icon, MsgIcon::None);
+        QCOMPARE(m.icon, MsgIcon::Warning);
         QCOMPARE(m.title, QString());
         QCOMPARE(driver.seen.size(), size_t(1));
         const Sighting& s = driver.seen[0];
@@ -250,6 +252,33 @@ private slots:
         QCOMPARE(stored("Port Number"), QStringLiteral("3"));
         QCOMPARE(modelzorp::MSComm1().comm_port(), 3);
         QCOMPARE(frames().size(), 4);
+        QCOMPARE(modelzorp::firmware_version(), QStringLiteral("1.32"));
+    }
+
+    void a_device_that_cannot_be_opened_asks_to_verify_the_settings() {
+        const QString plain = vrk::test::work_dir() + QStringLiteral("/not-a-tty");
+        QFile f(plain);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        point_port(7, plain);
+        QVERIFY(szor::set_comm_port(7));
+        vrk::test::ScriptedPrompter prompter;
+        prompter.message_answers = {MsgAnswer::Ok};
+        DialogDriver driver(*sim_, [](frm_commzor& f, int) {
+            click_entry(f.ls_list[3], QStringLiteral("3"));
+            press_continue(f, 1);
+        });
+
+        modelzorp::connect_instrument();
+
+        QCOMPARE(prompter.messages.size(), size_t(1));
+        const platform::MessageRequest& m = prompter.messages[0];
+        QVERIFY2(m.text.startsWith(QStringLiteral("Error opening COM7:Unable to open COM7\r\n")),
+                 qPrintable(m.text));
+        QVERIFY2(m.text.endsWith(QStringLiteral("\r\nVerify settings on Model Zor+ series")),
+                 qPrintable(m.text));
+        QVERIFY(!m.text.contains(QStringLiteral("Invalid port number")));
+        QCOMPARE(m.icon, MsgIcon::None);
         QCOMPARE(modelzorp::firmware_version(), QStringLiteral("1.32"));
     }
 
@@ -418,6 +447,28 @@ private slots:
         QVERIFY(port.port_open());
         QCOMPARE(frames().size(), 4);
         QCOMPARE(modelzorp::firmware_version(), QStringLiteral("1.32"));
+    }
+
+    void already_open_and_retry_keeps_the_dialogs_last_error() {
+        // A first connection shows the dialog with an identity error.
+        set_version(QStringLiteral("Model 1200+ v1"));
+        vrk::test::ScriptedPrompter prompter;
+        DialogDriver driver(*sim_, [this](frm_commzor& f, int) {
+            set_version(kGoodVersion);
+            press_continue(f, 1);
+        });
+        modelzorp::connect_instrument();
+        // Connecting again while the port is open: "already open", Retry,
+        // and the dialog still shows why the last connection failed.
+        prompter.message_answers = {MsgAnswer::Retry};
+        modelzorp::connect_instrument();
+        VERIFY_PROMPTER_DONE(prompter);
+        QCOMPARE(driver.seen.size(), size_t(2));
+        const QString err = QStringLiteral("Bad Version String Length (14) for a Zor+");
+        QVERIFY(driver.seen[0].warning.startsWith(err + kChecklistStart));
+        QVERIFY2(driver.seen[1].warning.startsWith(err + kChecklistStart),
+                 qPrintable(driver.seen[1].warning));
+        QCOMPARE(frm_commzor::instance().kept_error(), err);
     }
 
     void port_already_open_cancel_ends_the_program() {
