@@ -55,6 +55,8 @@ void frm_filezorplus::show_modal() {
     modal_loop_ = &loop;
     unloading_ = false;
     form_load();
+    // Shown at once; the timer's first tick hides it for the transfer.
+    show();
     loop.exec();
     modal_loop_ = nullptr;
 }
