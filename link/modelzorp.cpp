@@ -46,13 +46,13 @@ platform::SerialPort& MSComm1() {
 QString query_repeat(const QString& command, double timeout_s, Integer tries, const QString& id) {
     if (!id.isEmpty()) rs232::set_id_prefix(id);
     const double ms = query_ms(timeout_s);
-    QString reply;
+    rs232::Exchange e;
     Integer done = 0;
     do {
-        reply = rs232::transact(command, ms);
+        e = rs232::exchange(command, ms);
         ++done;
-    } while (reply.isEmpty() && done < tries);
-    return reply;
+    } while (e.text.isEmpty() && e.outcome != rs232::Outcome::Refused && done < tries);
+    return e.text;
 }
 
 QString query_text(const QString& command, double timeout_s) {

@@ -3,6 +3,7 @@
 
 #include "common/end_program.h"
 #include "common/gib.h"
+#include "common/program_faults.h"
 #include "common/tolz_text.h"
 #include "common/tolz_time.h"
 #include "link/hexstr.h"
@@ -12,8 +13,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QPointer>
 #include <cmath>
+#include <deque>
+#include <functional>
 
 namespace rs232 {
 namespace {
@@ -73,8 +77,56 @@ void wait_for_input(platform::SerialPort& port, double ms) {
                                   QEventLoop::ExcludeUserInputEvents);
 }
 
-// Ends a transaction: clears the busy flag and lets the input that was held
-// back during the exchange through.
+// Work that asked for the link while an exchange waited, in order.
+struct Pending {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+std::deque<Pending>& pending() {
+    static std::deque<Pending> p;
+    return p;
+}
+bool running_pending = false;
+
+void run_pending() {
+    if (running_pending) return; // the loop below goes on once its work returns
+    running_pending = true;
+    while (!st().busy && !pending().empty()) {
+        Pending p = std::move(pending().front());
+        pending().pop_front();
+        if (p.context) p.work();
+    }
+    running_pending = false;
+}
+
+// Holds the busy flag for one exchange, however it ends (an Abort in a test
+// ends it with an exception); then the work that waited for the link may run.
+struct BusyGuard {
+    BusyGuard() { st().busy = true; }
+    ~BusyGuard() {
+        st().busy = false;
+        if (!pending().empty() && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), run_pending,
+                                      Qt::QueuedConnection);
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+// An exchange asked for while another waits cannot be served without mixing
+// two on the wire: it is refused, and the refusal is a fault of the caller's.
+QString refused_text() {
+    return u'!' + (st().port ? st().port->port_name() : QStringLiteral("COM0")) +
+           QStringLiteral(" Busy!");
+}
+void refuse(const QString& command, Shown shown) {
+    tolz::debug_trace(QStringLiteral("RS232 BUSY, refused ") + shown_text(command, shown), false);
+    tolz::program_fault(QStringLiteral("an exchange was asked for while another waited: ") +
+                        st().prefix + shown_text(command, shown));
+}
+
+// Ends a transaction: lets the input that was held back during the exchange
+// through.
 void end_transaction() {
     st().busy = false;
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -239,7 +291,8 @@ void reset_port(const QString& where) {
 
 // ---- Exchanges --------------------------------------------------------------------
 
-QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
+namespace {
+QString send_and_wait_now(const QString& command, double timeout_ms, Shown shown) {
     platform::SerialPort* port = st().port;
     if (!port || !port->port_open()) return not_open_text(port);
     write_output(*port, st().prefix + command + u'\n');
@@ -262,6 +315,16 @@ QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
         set_id_prefix(command.mid(2, 1));
     return received;
 }
+} // namespace
+
+QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
+    if (st().busy) {
+        refuse(command, shown);
+        return refused_text();
+    }
+    const BusyGuard busy;
+    return send_and_wait_now(command, timeout_ms, shown);
+}
 
 QString read_reply_once(const QString& command, double timeout_ms) {
     QString r = send_and_wait(command, timeout_ms);
@@ -270,23 +333,20 @@ QString read_reply_once(const QString& command, double timeout_ms) {
 }
 
 QString transact(const QString& command, double timeout_ms, Shown shown) {
+    return exchange(command, timeout_ms, shown).text;
+}
+
+Exchange exchange(const QString& command, double timeout_ms, Shown shown) {
     State& s = st();
     if (s.busy) {
         // Only a timer or another non-input handler can get here while an
-        // exchange waits; it cannot be served without mixing two exchanges
-        // on the wire, so it is refused.
-        tolz::debug_trace(QStringLiteral("RS232 BUSY, refused ") + shown_text(command, shown),
-                          false);
-        return QString();
+        // exchange waits (user input is held back meanwhile).
+        refuse(command, shown);
+        return {Outcome::Refused, refused_text()};
     }
-    s.busy = true;
-    // Clears the flag however the transaction ends (an Abort in a test ends it
-    // with an exception).
-    struct BusyGuard {
-        ~BusyGuard() { st().busy = false; }
-    } guard;
+    const BusyGuard busy;
     ++s.good;
-    if (!s.port || !s.port->port_open()) return not_open_text(s.port);
+    if (!s.port || !s.port->port_open()) return {Outcome::NotOpen, not_open_text(s.port)};
     Long failures = 0;
     link_screen::Screen& screen = link_screen::screen();
     QPointer<QObject> window;
@@ -307,12 +367,12 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
         if (!waiting.isEmpty())
             received += waiting;
         else
-            received = send_and_wait(command, timeout_ms, shown);
+            received = send_and_wait_now(command, timeout_ms, shown);
         if (ends_with_terminator(received)) {
             if (received.startsWith(u'!')) s.good = 0;
             restore_title(QString());
             end_transaction();
-            return received.chopped(1);
+            return {Outcome::Reply, received.chopped(1)};
         }
         ++failures;
         tolz::debug_trace(QStringLiteral("RS232 REPT") +
@@ -351,7 +411,15 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
     }
     restore_title(QStringLiteral("   FAIL"));
     end_transaction();
-    return QString();
+    return {Outcome::Skipped, QString()};
+}
+
+void when_idle(QObject* context, std::function<void()> work) {
+    if (!st().busy) {
+        work();
+        return;
+    }
+    pending().push_back({context, std::move(work)});
 }
 
 Integer failure_prompt(const QString& command, const QString& got, Long retries, double timeout_ms,
@@ -389,7 +457,10 @@ bool read_decimal(const QString& command, double timeout_ms, const QString& what
                   const QString& reset_word, Accept accept) {
     Long bad = 0;
     for (;;) {
-        const QString reply = transact(command, timeout_ms);
+        const Exchange e = exchange(command, timeout_ms);
+        // A refused exchange is no reply: no reset, no prompt.
+        if (e.outcome == Outcome::Refused) return false;
+        const QString& reply = e.text;
         if (accept(reply)) return true;
         ++bad;
         if (bad % 2 == 0) reset_port(reset_word);
@@ -403,7 +474,9 @@ template <class Accept>
 bool read_hex(const QString& command, double timeout_ms, const QString& what, Accept accept) {
     Long bad = 0;
     for (;;) {
-        const QString reply = transact(command, timeout_ms);
+        const Exchange e = exchange(command, timeout_ms);
+        if (e.outcome == Outcome::Refused) return false;
+        const QString& reply = e.text;
         if (accept(reply)) return true;
         ++bad;
         if (failure_prompt(command, reply, bad, timeout_ms, what) == 2) return false;
@@ -472,7 +545,9 @@ bool send_until_ok(const QString& command, double timeout_ms, Integer tries, Sho
     for (;;) {
         QString last;
         for (Integer i = 0; i < series; ++i) {
-            last = transact(command, timeout_ms, shown);
+            const Exchange e = exchange(command, timeout_ms, shown);
+            if (e.outcome == Outcome::Refused) return false;
+            last = e.text;
             if (last == QLatin1String("OK")) return true;
             tolz::debug_trace(QStringLiteral("RS232 OK-RETRY:SENT") + st().prefix +
                                   shown_text(command, shown) + QStringLiteral(" GOT") + last,

@@ -12,10 +12,15 @@
 //
 // While an exchange waits for its reply the program keeps serving timers and
 // painting, but user input is held back until the exchange has ended, so a
-// click can never start a second exchange in the middle of one.
+// click can never start a second exchange in the middle of one. A timer slot
+// or other handler that starts exchanges goes through when_idle, so that it
+// never asks while one waits; one that asks anyway is refused (a distinct
+// outcome, never taken for Skip, and a program fault that fails its test).
 #include "common/types.h"
 
+#include <QObject>
 #include <QString>
+#include <functional>
 
 namespace platform {
 class SerialPort;
@@ -77,23 +82,50 @@ void reset_port(const QString& where);
 // window title and the trace.
 enum class Shown { Plain, Confidential };
 
+// How an exchange ended.
+enum class Outcome {
+    Reply,   // a complete reply (text without its terminator)
+    Skipped, // the user chose Skip in the failure prompt (text "")
+    NotOpen, // the port is closed (the not-open text)
+    Refused, // another exchange was waiting: nothing was sent ("!COMn Busy!")
+};
+struct Exchange {
+    Outcome outcome = Outcome::Reply;
+    QString text;
+};
+
+// Refused, like every exchange below, while another exchange waits.
 QString send_and_wait(const QString& command, double timeout_ms, Shown shown = Shown::Plain);
 QString read_reply_once(const QString& command, double timeout_ms);
 // The reply without its terminator; "" after Skip; the not-open text when the
-// port is closed.
+// port is closed; "!COMn Busy!" when refused.
 QString transact(const QString& command, double timeout_ms, Shown shown = Shown::Plain);
+// transact with how it ended.
+Exchange exchange(const QString& command, double timeout_ms, Shown shown = Shown::Plain);
+
+// Runs work at once when no exchange is under way, else after the one under
+// way has ended, in the order asked; work whose context object is gone by
+// then is dropped. A timer slot or other handler that may run while an
+// exchange waits (the poll timer of a window that stays open) starts its
+// exchanges through it, at its very start. Work that the waiting exchange's
+// own caller waits for (a modal window opened from inside the handler) must
+// not be deferred: it would wait for itself.
+void when_idle(QObject* context, std::function<void()> work);
 // The communications-failure prompt: 0 (Abort) ends the program before
 // returning; 1 Retry, 2 Skip.
 Integer failure_prompt(const QString& command, const QString& got, Long retries, double timeout_ms,
                        const QString& what, Shown shown = Shown::Plain);
 
 // ---- Typed readers ------------------------------------------------------------------
+// A refused exchange ends a reader at once with its Skip value, without a
+// port reset or a prompt.
 
 QString query_numeric(const QString& command, double timeout_ms, const QString& what);
 Single query_single(const QString& command, double timeout_ms);
 double query_double(const QString& command, double timeout_ms);
 Long query_long(const QString& command, double timeout_ms);
 Integer query_integer(const QString& command, double timeout_ms);
+// False when skipped or refused.
 bool send_until_ok(const QString& command, double timeout_ms, Integer tries,
                    Shown shown = Shown::Plain);
 Long query_hex_long(const QString& command, double timeout_ms, bool allow_long);

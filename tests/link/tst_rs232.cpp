@@ -430,14 +430,53 @@ private slots:
         QVERIFY(!rs232::send_until_ok("FS17", -149, 3));
     }
 
-    void nested_exchange_is_refused_not_deadlocked() {
+    void nested_exchange_is_refused_loudly_not_deadlocked() {
         Line line;
         line.fault(Fault::late("VR", 150));
-        QString inner = "<not run>";
-        QTimer::singleShot(40, [&] { inner = rs232::transact("TY1", -149); });
+        vrk::test::ExpectFaults faults;
+        rs232::Exchange inner{rs232::Outcome::Reply, "<not run>"};
+        QString inner_text = "<not run>";
+        Long inner_long = -1;
+        bool inner_ok = true;
+        QTimer::singleShot(40, [&] {
+            inner = rs232::exchange("TY1", -149);
+            inner_text = rs232::transact("TY2", -149);
+            inner_long = rs232::query_long("FS1", -149); // no prompt, no reset
+            inner_ok = rs232::send_until_ok("FS15", -149, 3);
+        });
         QCOMPARE(rs232::transact("VR", 1000), QString("Model 1200+ v1.32"));
-        QCOMPARE(inner, QString());
+        // Never taken for a Skip: an outcome and a text of its own.
+        QCOMPARE(inner.outcome, rs232::Outcome::Refused);
+        QCOMPARE(inner.text, QString("!COM1 Busy!"));
+        QCOMPARE(inner_text, QString("!COM1 Busy!"));
+        QCOMPARE(inner_long, Long(0));
+        QVERIFY(!inner_ok);
         QCOMPARE(line.frames(), QList<QByteArray>{"AVR\n"});
+        QCOMPARE(faults.seen.size(), 4);
+        QVERIFY2(faults.seen[0].endsWith("while another waited: ATY1"), qPrintable(faults.seen[0]));
+        QVERIFY(rs232::port_is_open(line.port));
+    }
+
+    void work_that_waits_for_the_link_runs_after_the_exchange() {
+        Line line;
+        line.fault(Fault::late("VR", 150));
+        QStringList order;
+        QObject context;
+        QTimer::singleShot(40, [&] {
+            rs232::when_idle(&context, [&] { order << rs232::transact("TY1", -149); });
+            rs232::when_idle(&context, [&] { order << rs232::transact("TY2", -149); });
+            QObject gone;
+            rs232::when_idle(&gone, [&] { order << "dropped"; });
+        });
+        order << rs232::transact("VR", 1000);
+        QVERIFY(QTest::qWaitFor([&] { return order.size() >= 3; }, 2000));
+        QTest::qWait(20);
+        QCOMPARE(order, (QStringList{"Model 1200+ v1.32", "DCSB", "ACUA"}));
+        QCOMPARE(line.frames(), (QList<QByteArray>{"AVR\n", "ATY1\n", "ATY2\n"}));
+        // With the link idle, the work runs at once.
+        bool ran = false;
+        rs232::when_idle(&context, [&] { ran = true; });
+        QVERIFY(ran);
     }
 
     void silent_wait_costs_no_cpu() {

@@ -45,6 +45,13 @@ bool register_setup(void (*setup)()) {
     return true;
 }
 
+ExpectFaults::ExpectFaults()
+    : previous_(tolz::set_program_fault_hook([this](const QString& what) { seen << what; })) {}
+
+ExpectFaults::~ExpectFaults() {
+    tolz::set_program_fault_hook(previous_);
+}
+
 QString work_dir() {
     return temp_root()->path() + QStringLiteral("/work");
 }
@@ -73,6 +80,14 @@ int main(int argc, char** argv) {
 
     // A call that would end the program ends the test case instead.
     tolz::set_end_program_hook([](int code) { throw tolz::ProgramEnded{code}; });
+    // A fault of the program's own making fails the test it happens in.
+    static int faults_outside_tests = 0;
+    tolz::set_program_fault_hook([](const QString& what) {
+        if (QTest::currentTestFunction())
+            QTest::qFail(qPrintable(QStringLiteral("program fault: ") + what), __FILE__, __LINE__);
+        else
+            ++faults_outside_tests;
+    });
 
     TestApplication app(argc, argv);
 #ifdef VRK_TEST_WIDGETS
@@ -103,5 +118,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no test named %s\n", only.c_str());
         return 2;
     }
-    return failed ? 1 : 0;
+    if (faults_outside_tests > 0)
+        std::fprintf(stderr, "%d program faults outside the test functions\n",
+                     faults_outside_tests);
+    return failed || faults_outside_tests > 0 ? 1 : 0;
 }
