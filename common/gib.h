@@ -91,9 +91,9 @@ Integer gmb_show(const QString& prompt_text, Buttons&& pipe_delimited_button_tex
 // The parameters of one box by name, for callers that have no variable to
 // write back to.
 struct GmbShow {
-    QString prompt, buttons;
+    QString prompt{}, buttons{};
     Long style = 0;
-    QString title, font;
+    QString title{}, font{};
     double wait_s = 0;
     Integer min_font = 8, max_font = 36;
 };

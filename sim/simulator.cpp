@@ -198,8 +198,7 @@ void Simulator::hang_up() {
     detach();
     // The link must not point at the old pseudo-terminal while the line is
     // down: the kernel may give that number to somebody else's new one.
-    if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink())
-        QFile::remove(link_path_);
+    if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink()) QFile::remove(link_path_);
     pty_->close();
     out_.clear();
     pending_ = 0;

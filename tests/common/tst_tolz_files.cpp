@@ -6,6 +6,7 @@
 #include "common/tolz_time.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -266,8 +267,11 @@ private slots:
             auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dlg) return;
             shown = dlg->nameFilters();
-            dlg->selectNameFilter("All Files (*.*)");
-            emit dlg->filterSelected("All Files (*.*)");
+            // The user picks "All Files (*.*)" in the list of file types.
+            if (auto* types = dlg->findChild<QComboBox*>("fileTypeCombo")) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+            }
             if (auto* model = dlg->findChild<QFileSystemModel*>())
                 all_files_patterns = model->nameFilters();
             dlg->resize(700, 450);
