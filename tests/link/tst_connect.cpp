@@ -1,4 +1,4 @@
-#include "tests/link/link_ui_setup.h"
+#include "tests/support/link_ui_setup.h"
 #include "tests/support/ports.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
