@@ -118,6 +118,21 @@ private:
         sim_->call([vr](sim::Simulator& s) { s.instrument().set_version_reply(vr.toLatin1()); });
     }
 
+    // Connects from a stored port that does not open; the user picks port 3
+    // in the dialog. The message shown after the failed open ("" when not
+    // exactly one message and one dialog came).
+    platform::MessageRequest open_error_then_port_3() {
+        vrk::test::ScriptedPrompter prompter;
+        prompter.message_answers = {MsgAnswer::Ok};
+        DialogDriver driver(*sim_, [](frm_commzor& f, int) {
+            click_entry(f.ls_list[3], QStringLiteral("3"));
+            press_continue(f, 1);
+        });
+        modelzorp::connect_instrument();
+        if (prompter.messages.size() != 1 || driver.seen.size() != 1) return {};
+        return prompter.messages[0];
+    }
+
     static void store(int port, const QString& baud, const QString& parity, const QString& id) {
         QVERIFY(szor::set_comm_port(Integer(port)));
         QVERIFY(szor::set_comm_baud(baud));
@@ -262,17 +277,7 @@ private slots:
         f.close();
         point_port(7, plain);
         QVERIFY(szor::set_comm_port(7));
-        vrk::test::ScriptedPrompter prompter;
-        prompter.message_answers = {MsgAnswer::Ok};
-        DialogDriver driver(*sim_, [](frm_commzor& f, int) {
-            click_entry(f.ls_list[3], QStringLiteral("3"));
-            press_continue(f, 1);
-        });
-
-        modelzorp::connect_instrument();
-
-        QCOMPARE(prompter.messages.size(), size_t(1));
-        const platform::MessageRequest& m = prompter.messages[0];
+        const platform::MessageRequest m = open_error_then_port_3();
         QVERIFY2(m.text.startsWith(QStringLiteral("Error opening COM7:Unable to open COM7\r\n")),
                  qPrintable(m.text));
         QVERIFY2(m.text.endsWith(QStringLiteral("\r\nVerify settings on Model Zor+ series")),
@@ -284,23 +289,12 @@ private slots:
 
     void port_without_device_asks_for_a_valid_number() {
         QVERIFY(szor::set_comm_port(40));
-        vrk::test::ScriptedPrompter prompter;
-        prompter.message_answers = {MsgAnswer::Ok};
-        DialogDriver driver(*sim_, [](frm_commzor& f, int) {
-            click_entry(f.ls_list[3], QStringLiteral("3"));
-            press_continue(f, 1);
-        });
-
-        modelzorp::connect_instrument();
-
-        QCOMPARE(prompter.messages.size(), size_t(1));
-        const platform::MessageRequest& m = prompter.messages[0];
+        const platform::MessageRequest m = open_error_then_port_3();
         QCOMPARE(m.text, QStringLiteral("Error opening COM40:Unable to open COM40\r\n"
                                         "Invalid port number\r\n\r\n"
                                         "Select a valid COM port number"));
         QCOMPARE(m.buttons, MsgButtons::Ok);
         QCOMPARE(m.icon, MsgIcon::Warning);
-        QCOMPARE(driver.seen.size(), size_t(1));
         QCOMPARE(szor::comm_port(), Integer(3));
         QCOMPARE(modelzorp::firmware_version(), QStringLiteral("1.32"));
     }
