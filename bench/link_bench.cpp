@@ -3,6 +3,7 @@
 // against an instantly answering instrument; the same paced at 115200 baud,
 // as a ratio to what the line can carry; and the CPU the program spends
 // while it waits 2 s on a silent instrument.
+#include "bench/bench_support.h"
 #include "link/rs232.h"
 #include "platform/serial_port.h"
 #include "sim/simulator_thread.h"
@@ -10,18 +11,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 const QByteArray kReply = "  123456789 +1234.567 -0012.345 +00001.25"; // 41 characters
-
-double thread_cpu_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
 
 double exchanges_per_second(int seconds) {
     QElapsedTimer t;
@@ -37,9 +30,7 @@ double exchanges_per_second(int seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", tmp.path().toLocal8Bit());
+    bench::Environment env;
     QCoreApplication app(argc, argv);
 
     sim::SimulatorThread sim;
@@ -69,11 +60,11 @@ int main(int argc, char** argv) {
                 limit, paced / limit);
 
     sim.call([](sim::Simulator& s) { s.add_fault(sim::Fault::silence("VR", 1)); });
-    const double before = thread_cpu_ms();
+    const double before = bench::thread_cpu_ms();
     QElapsedTimer t;
     t.start();
     rs232::send_and_wait("VR", 2000);
-    const double used = thread_cpu_ms() - before;
+    const double used = bench::thread_cpu_ms() - before;
     std::printf("silent wait: %.0f ms, CPU %.2f ms (%.3f%% of a core)\n", double(t.elapsed()), used,
                 100.0 * used / t.elapsed());
     rs232::close_port(port);

@@ -444,6 +444,10 @@ QString format_sig_digits(double value, double reference, Integer n) {
     return format_fixed(value, static_cast<Integer>(n - 2), dec, false, QStringLiteral(" "));
 }
 
+QString format_grouped(double value, Integer decimals) {
+    return regional_number(value, decimals);
+}
+
 QString format_long(Long value, Integer width, bool plus) {
     QString text = QString::number(value);
     if (plus && value >= 0) text.prepend(u'+');

@@ -52,6 +52,7 @@ enum NumericConstraint : Integer {
     kNegative = 2,
     kNonNegative = 3,
     kNonPositive = 4,
+    kAnySign = 5, // any other code: no sign rule
 };
 
 // "" when the text is acceptable (and then the value is stored), else the
@@ -86,6 +87,9 @@ QString format_pattern(double value, const QString& pattern);
 QString format_fixed(double value, Integer width, Integer& decimals, bool plus,
                      const QString& fill);
 QString format_sig_digits(double value, double reference, Integer digits);
+// The value with that many decimals in the regional number format, its whole
+// part grouped by the thousands separator: 100000 gives "100,000".
+QString format_grouped(double value, Integer decimals);
 QString format_long(Long value, Integer width, bool plus);
 QString pad_text(const QString& text, Integer width, const QString& fill);
 QString repeat_text(const QString& text, Integer count);

@@ -28,6 +28,8 @@ struct State {
     Long min_timeout = 0;
     bool busy = false;
     Long good = 0;
+    // Frames sent since the program started.
+    uint64_t frames = 0;
     // What the last opening asked for, so a reset can reopen a port whose
     // state can no longer be read.
     Long last_baud = 0;
@@ -296,6 +298,7 @@ QString send_and_wait_now(const QString& command, double timeout_ms, Shown shown
     platform::SerialPort* port = st().port;
     if (!port || !port->port_open()) return not_open_text(port);
     write_output(*port, st().prefix + command + u'\n');
+    ++st().frames;
     tolz::debug_trace(QStringLiteral("SENT ") + st().prefix + shown_text(command, shown), false);
     const double wait = std::max(timeout_ms, static_cast<double>(st().min_timeout));
     const double start = tolz::ms_clock();
@@ -604,6 +607,9 @@ bool busy() {
 }
 Long good_messages() {
     return st().good;
+}
+uint64_t frames_sent() {
+    return st().frames;
 }
 
 } // namespace rs232

@@ -139,5 +139,9 @@ Integer query_hex_byte(const QString& command, double timeout_ms);
 bool busy();
 // The count of good messages that the trace shows.
 Long good_messages();
+// The frames sent to the instrument since the program started, each followed
+// by a wait for its reply; a caller that compares two readings knows whether
+// it waited on the instrument in between.
+uint64_t frames_sent();
 
 } // namespace rs232

@@ -1,5 +1,8 @@
 #include "sim/instrument.h"
 
+#include "sim/bus.h"
+#include "sim/channel_settings.h"
+#include "sim/front_panel.h"
 #include "sim/poll.h"
 
 namespace sim {
@@ -56,6 +59,11 @@ void Instrument::on(const QByteArray& code, Handler handler) {
         handlers_[code] = std::move(handler);
     else
         handlers_.erase(code);
+}
+
+Handler Instrument::handler_of(const QByteArray& code) const {
+    auto it = handlers_.find(code);
+    return it == handlers_.end() ? Handler() : it->second;
 }
 
 QByteArray Instrument::value(const QByteArray& key) const {
@@ -152,8 +160,8 @@ QByteArray Instrument::default_for(const QByteArray& key) const {
     if (code == "IA" || code == "OE" || code == "SP" || code == "IO") return "0000";
     if (code == "FM") return "0";
     if (code == "T?") return "0";
-    if (code == "L1") return "CH1      0.0 lb";
-    if (code == "L2") return "CH2      0.0 lb";
+    if (code == "L1") return resting_display_line(1);
+    if (code == "L2") return resting_display_line(2);
     if (code == "AS") return "A";
     return QByteArray();
 }
@@ -226,9 +234,6 @@ void Instrument::install_builtin_handlers() {
         in.values_["T?"] = "1";
         return Reply::ok();
     });
-    on("KY", [](Instrument&, const Command& c) {
-        return c.value.isEmpty() ? Reply::ok() : Reply::refused();
-    });
     on("AO", [](Instrument&, const Command& c) {
         // "AO-1" ends direct driving; "AOA<count>"/"AOB<count>" drive one
         // output with a DAC count, "AOA-1"/"AOB-1" end it for that output.
@@ -248,6 +253,9 @@ void Instrument::install_builtin_handlers() {
         return r;
     });
     install_poll_handlers(*this);
+    install_front_panel_handlers(*this);
+    install_bus_handlers(*this);
+    install_channel_settings_handlers(*this);
 }
 
 } // namespace sim

@@ -14,6 +14,7 @@ rules=(
   "link      platform common link"
   "sim       sim"
   "demo      platform demo"
+  "words     platform common words"
 )
 
 broken=0

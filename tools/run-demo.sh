@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the serial demo vrk-demozorplus and the instrument simulator zorsim,
-# starts zorsim on a pseudo-terminal and runs the demo against it as COM1,
-# with a settings folder of its own; zorsim stops when the demo ends.
+# Builds the main program vrk-mzorplus and the instrument simulator zorsim,
+# starts zorsim on a pseudo-terminal and runs the main program against it as
+# COM1 (further arguments go to the program), with a settings folder of its
+# own whose data and configuration folders lie beside it; all of it is
+# removed at the end, and zorsim stops when the program ends.
 # Installs what is needed first (Debian; as root, or it asks sudo). The build
 # folder is "build", or VRK_BUILD_DIR.
 set -euo pipefail
@@ -19,7 +21,7 @@ fi
 
 build=${VRK_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)" --target vrk-demozorplus zorsim
+cmake --build "$build" -j "$(nproc)" --target vrk-mzorplus zorsim
 
 tmp=$(mktemp -d)
 sim_pid=""
@@ -43,7 +45,12 @@ done
 [ -e "$tmp/com1" ] || { echo "zorsim did not start" >&2; exit 1; }
 echo "Simulated instrument on $(cat "$tmp/zorsim.out"), reached as COM1"
 
-mkdir -p "$tmp/config"
+mkdir -p "$tmp/config/vrk" "$tmp/data" "$tmp/configurations"
+cat >"$tmp/config/vrk/MZorPlus.ini" <<SETTINGS
+[Directories]
+Data%20Directory=$tmp/data
+Configuration%20Directory=$tmp/configurations
+SETTINGS
 status=0
-VRK_COM1="$tmp/com1" XDG_CONFIG_HOME="$tmp/config" "$build"/programs/vrk-demozorplus || status=$?
+VRK_COM1="$tmp/com1" XDG_CONFIG_HOME="$tmp/config" "$build"/programs/vrk-mzorplus "$@" || status=$?
 exit "$status"

@@ -6,14 +6,14 @@
 #     of every source (clang-format, the project's .clang-format);
 #  3. builds the suite with warnings as errors, plain and with the address
 #     and undefined-behaviour sanitizers, and runs every test in both;
-#  4. builds the fuzz target with clang and runs it for 30 seconds.
+#  4. builds the fuzz targets with clang and runs each for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   ca-certificates cmake make g++ pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins libgl-dev
-  fonts-liberation fontconfig xvfb xauth
+  fonts-liberation fontconfig xvfb xauth poppler-utils
   clang clang-format libclang-rt-14-dev
 )
 missing=()
@@ -56,9 +56,14 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run build-sanitize 
 echo "== fuzz"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVRK_WERROR=ON -DVRK_FUZZ=ON
-cmake --build build-fuzz -j "$jobs" --target fuzz_config_file
+targets=(fuzz_config_file)
+if [ -f printsheet/CMakeLists.txt ]; then targets+=(fuzz_sheet_parsers); fi
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]}"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/fuzz_config_file -max_total_time=30 \
-  -print_final_stats=1 "$corpus"
+for t in "${targets[@]}"; do
+  mkdir -p "$corpus/$t"
+  ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen build-fuzz/fuzz/"$t" -max_total_time=30 \
+    -print_final_stats=1 "$corpus/$t"
+done
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-fuzz -R '^fuzz\.' --output-on-failure

@@ -80,7 +80,8 @@ private slots:
             QVERIFY(seen.size() > 10);
         }
         QCOMPARE(in.execute("DC3", 0).text, QByteArray("?"));
-        QCOMPARE(in.execute("DC0", 0).text, QByteArray("?"));
+        // "DC0" is the bus monitor's reading of all three; its empty slot shows as "?".
+        QVERIFY(in.execute("DC0", 0).text.endsWith(",?"));
         QCOMPARE(in.execute("DC15", 0).text, QByteArray("?"));
         in.set_empty_slot_policy(sim::EmptySlotPolicy::Silence);
         QVERIFY(in.execute("DC3", 0).silent);

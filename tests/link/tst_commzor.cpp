@@ -1,4 +1,3 @@
-#include "tests/support/link_ui_setup.h"
 #include "tests/support/ports.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"

@@ -1,6 +1,5 @@
 // The command console and its input dialog: macros, the result list, the ID
 // prefix, the technician-mode gate, and the dialog driven with keys.
-#include "tests/support/link_ui_setup.h"
 #include "tests/support/registry.h"
 
 #include "common/tolz_time.h"

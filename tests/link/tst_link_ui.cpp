@@ -1,6 +1,5 @@
 // The link's screen in a windowed program: a silent instrument marks the
 // active window's title, which comes back when the exchange ends.
-#include "tests/support/link_ui_setup.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
 

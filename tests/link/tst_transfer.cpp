@@ -1,6 +1,5 @@
 // The configuration transfer window in both directions, with a given file
 // name and with the file dialog, against a simulated instrument.
-#include "tests/support/link_ui_setup.h"
 #include "tests/support/registry.h"
 
 #include "common/tolz_settings.h"

@@ -1,6 +1,5 @@
 // The wait window: the command runs from the window's timer while the bar
 // keeps moving, against a simulated instrument that answers late or not at all.
-#include "tests/support/link_ui_setup.h"
 #include "tests/support/registry.h"
 
 #include "common/layout.h"

@@ -4,7 +4,6 @@
 // channel mismatches, refused lines and the Stop button; a cancelled file
 // dialog opens no port.
 #include "common/names.h"
-#include "tests/support/link_ui_setup.h"
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"

@@ -1,0 +1,228 @@
+#pragma once
+// The main program's window. It does all of its work on the one user-
+// interface thread: nearly every user action becomes a task code in the
+// task queue, and one main loop runs, while the graphing gate is open, one
+// poll cycle and at most one task per pass. The loop is a trampoline: a
+// single-shot timer runs up to 11 passes and returns to the event loop,
+// which is the window system's turn every 11th pass; a closed gate
+// schedules nothing, and opening it starts the timer again unless passes
+// are running, so no pass ever runs inside another.
+//
+// The window's operations are grouped by the file that holds them:
+//   frm_mzorplus.cpp              controls, caption, the operations dialogs call
+//   frm_mzorplus_loop.cpp         task queue, graphing gate, main loop, dispatcher
+//   frm_mzorplus_startup.cpp      the Load handler and the command line
+//   frm_mzorplus_shutdown.cpp     close request, shutdown task, configuration transfer
+//   frm_mzorplus_poll.cpp         poll cycle and live display
+//   frm_mzorplus_graph.cpp        real-time graph and graph file
+//   frm_mzorplus_saving.cpp       data saving
+//   frm_mzorplus_view.cpp         view settings
+//   frm_mzorplus_layout.cpp       window layout
+//   frm_mzorplus_menus.cpp        menus, keys, test mode, logic I/O clicks
+//   frm_mzorplus_diagnostics.cpp  service diagnostics of the Misc menu
+#include "common/types.h"
+#include "link/config_events.h"
+#include "mainwin/main_services.h"
+#include "mainwin/task_queue.h"
+#include "mainwin/view_state.h"
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QTimer;
+
+class frm_mzorplus : public QWidget, public mainwin::MainServices {
+    Q_OBJECT
+public:
+    explicit frm_mzorplus(QWidget* parent = nullptr);
+    ~frm_mzorplus() override;
+
+    // ---- Controls ---------------------------------------------------------------------
+    QWidget* client;               // the drawing area; the controls live on it
+    QTimer* tmr_graphing;          // 10 ms; its first tick starts the main loop
+    QCheckBox* cb_test;            // test mode
+    QComboBox* cmb_displayed_type; // the kind of data the value labels show
+    // The menus' items by member index; an index without an item is skipped.
+    std::vector<QAction*> menu_view, mn_file, mn_edit, mn_misc;
+
+    // ---- Start-up and shutdown --------------------------------------------------------------
+    // The Load handler: prepares the process, connects, opens the graph
+    // file, applies the firmware gates and the command line, and opens the
+    // gate and enables tmr_graphing as its last acts.
+    void form_load();
+    // The close request: true cancels the close (the shutdown task is
+    // queued); false lets the window close at once, when the shutdown task
+    // is already the next one waiting.
+    bool query_unload();
+    // Task 900. Runs once; a second one does nothing.
+    void shut_down();
+    // One configuration transfer through the transfer window; fn "" lets
+    // the window ask for the file.
+    void transfer_with_window(bool upload, const QString& fn);
+    // Sets the caption, only when it differs from the present one.
+    void update_caption();
+    // The file becomes the current configuration file, unmodified.
+    void config_file_saved(const QString& fn);
+
+    // What the dialogs call (mainwin/main_services.h).
+    void set_tunnel_flag() override;
+    void config_changed() override;
+    QString technical_info_text() override;
+
+    // ---- Task queue and main loop ---------------------------------------------------------
+    void post_task(Long code);
+    Long next_task();
+    Long peek_task() const;
+    // 0 opens, 1 closes, 3 saves and closes, 2 restores (mainwin::GraphingGate).
+    void set_graphing_gate(Long op);
+    // The first tick of tmr_graphing: the firmware checks, then the loop.
+    void first_tick();
+    // One slice of the main loop: up to 11 passes, then back to the event loop.
+    void run_slice();
+    // Runs one task code.
+    void dispatch_task(Long code);
+
+    // How the program ends after its shutdown; the default leaves the
+    // application's event loop with status 0.
+    void set_program_end(std::function<void()> end);
+
+    // ---- State, for the window's other parts and for tests ---------------------------------
+    const mainwin::TaskQueue& tasks() const { return queue_; }
+    const mainwin::GraphingGate& gate() const { return gate_; }
+    bool quit_flag() const { return quit_; }
+    bool poll_running() const { return poll_running_; }
+    bool loop_started() const { return loop_started_; }
+    // Passes run since the loop started, and slices that ran them.
+    uint64_t pass_count() const { return passes_; }
+    uint64_t slice_count() const { return slices_; }
+    // The delay (ms) with which the next slice is due; -1 when none is.
+    int next_slice_delay() const;
+    bool fill_flag() const { return fill_flag_; }
+    bool tunnel_flag() const { return tunnel_flag_; }
+    void clear_tunnel_flag() { tunnel_flag_ = false; }
+    const QString& current_config_file() const { return config_file_; }
+    bool config_modified() const { return config_modified_; }
+    mainwin::ViewState& view() { return view_; }
+    // The test mode the instrument reported last.
+    bool test_mode() const { return test_mode_; }
+    bool saving_active() const { return saving_active_; }
+
+    // The graph file: its path, its file number (0 when it is not open) and
+    // the points plotted into it since the last new sweep.
+    const QString& graph_file_path() const { return graph_file_path_; }
+    Integer graph_file_number() const { return graph_file_number_; }
+    Long points_plotted() const { return points_plotted_; }
+
+    // The data file of the saver: its name ("" when none), its file number
+    // (0 when closed) and the sample rows written to it.
+    struct DataFile {
+        QString name;
+        Integer number = 0;
+        Long rows = 0;
+    };
+    DataFile& data_file() { return data_file_; }
+
+    // The word of forced logic outputs, sent with "IO".
+    Integer forced_output() const { return forced_output_; }
+
+    // ---- Poll cycle and live display ------------------------------------------------------------
+    void poll_cycle();
+    void enter_graph_limit(Integer i);
+
+    // ---- Real-time graph
+    // -------------------------------------------------------------------------
+    void restart_screen(bool honour_clear, bool new_start);
+    void set_graph_limits(double factor, Integer mode);
+
+    // ---- Data saving
+    // ------------------------------------------------------------------------------- Closes the
+    // data file; deletes it when no row was written to it.
+    void close_data_file();
+    bool prepare_data_file(bool ask);
+    void toggle_saving();
+
+    // ---- View settings
+    // -------------------------------------------------------------------------------
+    void load_graph_settings();
+    void store_view_settings();
+    void set_axis_labels();
+    void apply_graph_style();
+
+    // ---- Layout
+    // ----------------------------------------------------------------------------------------
+    void create_main_controls();
+    void layout_main_window();
+
+    // ---- Menus, keys, test mode
+    // ------------------------------------------------------------------------ Sends "T1" or "T0"
+    // unless the instrument is already in that mode.
+    void set_test_mode(bool on);
+    void refresh_channels();
+    void run_file_task(Long code);
+    void run_edit_task(Long code);
+    void toggle_forced_output(Long code);
+    void update_menu_enabling();
+
+    // ---- Service diagnostics
+    // -----------------------------------------------------------------------------
+    void run_misc_task(Long code);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // Start-up steps.
+    void check_directories();
+    void record_program_path();
+    void open_graph_file();
+    void check_firmware();
+    void load_command_line_file();
+    // The steps of the loop.
+    void first_tick_checks();
+    void run_view_task(Long code);
+    void show_about();
+    // Arms the slice timer to fire within ms, unless it is due sooner.
+    void schedule_slice(int ms);
+    // Shutdown steps.
+    void close_graph_file();
+    void end_program();
+
+    mainwin::TaskQueue queue_;
+    mainwin::GraphingGate gate_;
+    QTimer* slice_timer_ = nullptr;
+    bool quit_ = false;
+    bool poll_running_ = false;
+    bool slice_running_ = false;
+    bool loop_started_ = false;
+    bool shut_down_started_ = false;
+    uint64_t passes_ = 0;
+    uint64_t slices_ = 0;
+    std::function<void()> program_end_;
+
+    // The configuration record and the flags dialogs and fills set.
+    QString config_file_;
+    bool config_modified_ = false;
+    bool tunnel_flag_ = false;
+    bool fill_flag_ = false;
+
+    mainwin::ViewState view_;
+    bool test_mode_ = false;
+    bool saving_active_ = false;
+    DataFile data_file_;
+    QString graph_file_path_;
+    Integer graph_file_number_ = 0;
+    Long points_plotted_ = 0;
+    // The graph's horizontal position of the last point.
+    double graph_x_ = 0;
+    Integer forced_output_ = 0;
+
+    mainwin::MainServices* previous_services_ = nullptr;
+    config_events::ConfigFileSaved previous_saved_;
+};
