@@ -42,6 +42,13 @@ void show_open_error(Integer port, const QString& err) {
     platform::prompter().message_box(req);
 }
 
+// A port number stands for a device here: the error names it and the
+// system's reason, or the user could not tell a missing adapter from a
+// wrong mapping.
+QString described(const platform::SerialError& e) {
+    return e.detail().isEmpty() ? e.description() : e.description() + names::kCrLf + e.detail();
+}
+
 } // namespace
 
 QString open_instrument_port() {
@@ -56,15 +63,14 @@ QString open_instrument_port() {
     } catch (const platform::SerialError& e) {
         // The port object refused its configuration: reported the way a
         // refused open is, so the user gets the set-up dialog.
-        return QStringLiteral("Unable to open ") + port.port_name() + names::kCrLf +
-               e.description();
+        return QStringLiteral("Unable to open ") + port.port_name() + names::kCrLf + described(e);
     }
     rs232::attach_port(&port, szor::comm_id());
     const QString err = rs232::open_port(port, szor::comm_baud() + u',' + szor::comm_parity_bits() +
                                                    QStringLiteral(",1"));
     if (err.isEmpty()) return QString();
     const platform::SerialError& last = port.last_error();
-    return err + names::kCrLf + (last.number() != 0 ? last.description() : QString());
+    return err + names::kCrLf + (last.number() != 0 ? described(last) : QString());
 }
 
 void close_instrument_port() {

@@ -1,5 +1,6 @@
 // Uploads a configuration file to the connected instrument:
 // vrk-tozorplus [PATH]
+// Exit status 0 when the whole file was uploaded, else 1.
 #include "link/link_ui.h"
 #include "utilities/copy/frm_zorplus.h"
 
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
     link_ui::install();
     frm_zorplus form(frm_zorplus::Direction::ToZor);
     form.form_load();
-    return 0;
+    return form.exit_code();
 }

@@ -4,6 +4,7 @@
 #include "common/end_program.h"
 #include "common/tolz_files.h"
 #include "common/tolz_time.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -190,6 +191,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, end_program_now(3));
         QCOMPARE(bytes_of("kept.txt"), QByteArray("written before the end\r\n"));
         QVERIFY(at_end(f)); // the number is free again
+    }
+
+    void a_whole_file_replaces_its_target_only_when_complete() {
+        QDir().mkpath("whole");
+        const QString path = "whole/target.zorp";
+        const auto others = [] {
+            return QDir("whole").entryList(QDir::Files | QDir::Hidden) ==
+                   QStringList{"target.zorp"};
+        };
+        write_bytes(path, "the previous file\r\n");
+
+        // Closed: the new text takes the target's place.
+        Integer f = open_whole_file_retry(path, false);
+        print_text(f, "first", true);
+        QCOMPARE(bytes_of(path), QByteArray("the previous file\r\n"));
+        close_file(f);
+        QCOMPARE(bytes_of(path), QByteArray("first\r\n"));
+        QVERIFY(others());
+
+        // Discarded, or the program ending at once: the target stays.
+        f = open_whole_file_retry(path, false);
+        print_text(f, "second", true);
+        discard_file(f);
+        QCOMPARE(bytes_of(path), QByteArray("first\r\n"));
+        f = open_whole_file_retry(path, false);
+        print_text(f, "third", true);
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, end_program_now(1));
+        QCOMPARE(bytes_of(path), QByteArray("first\r\n"));
+        QVERIFY(others());
+
+        // A write that fails on a full disk fails every later one and the
+        // close, also when a retry of the line would fit.
+        f = open_whole_file_retry(path, false);
+        {
+            vrk::test::FileSizeLimit full(8);
+            print_text(f, "1234", true);
+            QVERIFY_THROWS_EXCEPTION(FileError, print_text(f, "5678", true));
+        }
+        QVERIFY_THROWS_EXCEPTION(FileError, print_text(f, "5678", true));
+        QVERIFY_THROWS_EXCEPTION(FileError, close_file(f));
+        QCOMPARE(bytes_of(path), QByteArray("first\r\n"));
+        QVERIFY(others());
+        QVERIFY(at_end(f)); // the number is free again
+
+        // A folder that does not exist gets the open prompt.
+        vrk::test::ScriptedPrompter p;
+        p.message_answers.push_back(MsgAnswer::Cancel);
+        QCOMPARE(open_whole_file_retry("whole/no such folder/x.zorp", false), Integer(0));
+        QVERIFY(p.messages[0].text.startsWith("Error 76:Path not found\r\n"));
+        QVERIFY(p.messages[0].text.contains("   for Output\r\n"));
     }
 
     void log_entries() {

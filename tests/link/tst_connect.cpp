@@ -251,8 +251,10 @@ private slots:
         const platform::MessageRequest& m = prompter.messages[0];
         // The device of COM5 does not exist: the number is not valid.
         QCOMPARE(m.text, QStringLiteral("Error opening COM5:Unable to open COM5\r\n"
-                                        "Invalid port number\r\n\r\n"
-                                        "Select a valid COM port number"));
+                                        "Invalid port number\r\n") +
+                             vrk::test::work_dir() +
+                             QStringLiteral("/no-such-tty: no such device\r\n\r\n"
+                                            "Select a valid COM port number"));
         QCOMPARE(m.buttons, MsgButtons::Ok);
         QCOMPARE(m.icon, MsgIcon::Warning);
         QCOMPARE(m.title, QString());
@@ -290,7 +292,8 @@ private slots:
         QVERIFY(szor::set_comm_port(40));
         const platform::MessageRequest m = open_error_then_port_3();
         QCOMPARE(m.text, QStringLiteral("Error opening COM40:Unable to open COM40\r\n"
-                                        "Invalid port number\r\n\r\n"
+                                        "Invalid port number\r\n"
+                                        "COM40: no device\r\n\r\n"
                                         "Select a valid COM port number"));
         QCOMPARE(m.buttons, MsgButtons::Ok);
         QCOMPARE(m.icon, MsgIcon::Warning);
