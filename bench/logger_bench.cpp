@@ -10,7 +10,7 @@
 #include "common/tolz_settings.h"
 #include "link/szor.h"
 #include "platform/prompter.h"
-#include "platform/twips.h"
+#include "link/link_ui.h"
 #include "sim/simulator_thread.h"
 #include "utilities/savedata/convert.h"
 #include "utilities/savedata/frm_savedatazorplus.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     const qint64 megabytes = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
 

@@ -4,11 +4,11 @@
 // 10 s each (or the seconds given as the first argument).
 #include "bench/bench_support.h"
 #include "common/tolz_settings.h"
+#include "link/link_ui.h"
 #include "link/szor.h"
 #include "mainwin/frm_mzorplus.h"
 #include "platform/clock.h"
 #include "platform/env.h"
-#include "platform/twips.h"
 #include "sim/simulator_thread.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     bench::Environment env;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
     sim::SimulatorThread sim;

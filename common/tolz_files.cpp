@@ -292,8 +292,9 @@ QString file_dialog(QWidget*, Long mode, const QString& filter_list, const QStri
     const QStringList entries = split_list(filter_list, QString(QChar(0)), 20);
     QString first_pattern;
     for (int i = 0; i + 1 < entries.size(); i += 2) {
-        if (entries[i + 1].isEmpty())
-            break; // the list's own terminator, or a description without pattern
+        // A description without a pattern (or the list's own terminator)
+        // skips its own pair only.
+        if (entries[i + 1].isEmpty()) continue;
         req.filters.append(
             {entries[i] + QStringLiteral(" (") + entries[i + 1] + u')', entries[i + 1]});
         if (first_pattern.isEmpty()) first_pattern = entries[i + 1];

@@ -35,15 +35,18 @@ bool has_controls(const QString& s) {
 }
 
 // In memory where the system has a tmpfs: a write per run on a disk would
-// make the disk, not the code, the bottleneck.
+// make the disk, not the code, the bottleneck. The file has no name from the
+// start (it is reached through this process's descriptor), so nothing is
+// left behind however the process ends.
 const QString& scratch_path() {
     static const QString path = [] {
         char shm[] = "/dev/shm/fuzz_config_XXXXXX";
         char tmp[] = "/tmp/fuzz_config_XXXXXX";
         char* name = access("/dev/shm", W_OK) == 0 ? shm : tmp;
         const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return QString::fromLatin1(name);
+        if (fd < 0) std::abort();
+        unlink(name);
+        return QStringLiteral("/proc/self/fd/") + QString::number(fd);
     }();
     return path;
 }

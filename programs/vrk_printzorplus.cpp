@@ -1,6 +1,6 @@
 // Shows a configuration file as the configuration sheet and prints it:
 // vrk-printzorplus [PATH], or vrk-printzorplus -p PATH to print and end.
-#include "platform/twips.h"
+#include "link/link_ui.h"
 #include "printsheet/frm_printzorplus_init.h"
 
 #include <QApplication>
@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrk-printzorplus"));
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     frm_printzorplus_init form;
     form.form_load();
     app.exec();

@@ -1,6 +1,6 @@
 // The data logger: records the instrument's sample stream into a capture
 // file and converts it into engineering units on exit. No command line.
-#include "platform/twips.h"
+#include "link/link_ui.h"
 #include "utilities/savedata/frm_savedatazorplus.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vrk-savedatazorplus"));
     // The program ends when its window's work is done, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     frm_savedatazorplus form;
     return form.run();
 }

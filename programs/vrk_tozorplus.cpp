@@ -1,7 +1,7 @@
 // Uploads a configuration file to the connected instrument:
 // vrk-tozorplus [PATH]
 // Exit status 0 when the whole file was uploaded, else 1.
-#include "platform/twips.h"
+#include "link/link_ui.h"
 #include "utilities/copy/frm_zorplus.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vrk-tozorplus"));
     // The program ends when its window's work is done, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     frm_zorplus form(frm_zorplus::Direction::ToZor);
     form.form_load();
     return form.exit_code();

@@ -6,10 +6,15 @@
 #include "common/tolz_time.h"
 #include "tests/support/file_size_limit.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace tolz;
 using platform::MsgAnswer;
@@ -285,9 +290,55 @@ private slots:
         QCOMPARE(p.files[2].title, QString("Append File"));
         QVERIFY(!p.files[2].overwrite_prompt);
         QCOMPARE(p.files[2].default_suffix, QString(".csv"));
+        // A description without a pattern skips its own pair only.
+        p.file_answers.push_back(QString("y"));
+        file_dialog(nullptr, kInput,
+                    QString("No pattern") + QChar(0) + QChar(0) + "Data (raw) files" + QChar(0) +
+                        "*.dat" + QChar(0),
+                    "", "", err, "");
+        QCOMPARE(p.files[3].filters.size(), 2);
+        QCOMPARE(p.files[3].filters[0].first, QString("Data (raw) files (*.dat)"));
+        QCOMPARE(p.files[3].filters[0].second, QString("*.dat"));
+        QCOMPARE(p.files[3].default_suffix, QString(".dat"));
         p.message_answers.push_back(MsgAnswer::Ok);
         QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, file_dialog(nullptr, 5, "", "", "", err, ""));
         QCOMPARE(p.messages[0].text, QString("Unknown file open mode:5"));
+    }
+
+    void the_real_dialog_shows_the_filters_as_built() {
+        const QString dir = vrk::test::work_dir() + "/dialog";
+        QDir().mkpath(dir);
+        for (const char* name : {"a.zorp", "b.txt", "README"}) {
+            QFile f(dir + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList shown;
+        QStringList all_files_patterns;
+        QTimer::singleShot(50, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            shown = dlg->nameFilters();
+            // The user picks "All Files (*.*)" in the list of file types.
+            if (auto* types = dlg->findChild<QComboBox*>("fileTypeCombo")) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            if (auto* model = dlg->findChild<QFileSystemModel*>())
+                all_files_patterns = model->nameFilters();
+            dlg->resize(700, 450);
+            // The folder's listing comes in the background.
+            QTimer::singleShot(300, dlg, [dlg] {
+                dlg->grab().save(vrk::test::output_dir() + "/file_dialog.png");
+                dlg->reject();
+            });
+        });
+        QString err;
+        const QString filter = QString("Zor+ Configuration Files") + QChar(0) + "*.zorp" + QChar(0);
+        QCOMPARE(file_dialog(nullptr, kInput, filter, dir, "", err, "Program the Model Zor+"),
+                 QString());
+        QCOMPARE(shown, (QStringList{"Zor+ Configuration Files (*.zorp)", "All Files (*.*)"}));
+        // "*.*" takes names without a dot too.
+        QVERIFY2(all_files_patterns.contains("*"), qPrintable(all_files_patterns.join(' ')));
     }
 
     void path_parts_data() {

@@ -700,7 +700,10 @@ private slots:
             QVERIFY2(run.code == 1 && run.boxes.size() == 2, qPrintable(describe(run)));
             const QString text = run.boxes[0].text();
             const QString start = QStringLiteral("Error opening COM1:Unable to open COM1\r\n");
-            const QString end = QStringLiteral("\r\nVerify settings on Model Zor+ series");
+            // A device that does not exist makes the number invalid.
+            const QString end = device == missing
+                                    ? QStringLiteral("\r\n\r\nSelect a valid COM port number")
+                                    : QStringLiteral("\r\nVerify settings on Model Zor+ series");
             QVERIFY2(text.startsWith(start) && text.endsWith(end), qPrintable(text));
             const QStringList lines = text.mid(start.size()).chopped(end.size()).split("\r\n");
             QCOMPARE(lines.size(), 2);
