@@ -8,9 +8,9 @@
 //
 //   logger_bench [seconds] [megabytes]
 #include "common/tolz_settings.h"
+#include "link/link_ui.h"
 #include "link/szor.h"
 #include "platform/prompter.h"
-#include "link/link_ui.h"
 #include "sim/simulator_thread.h"
 #include "utilities/savedata/convert.h"
 #include "utilities/savedata/frm_savedatazorplus.h"

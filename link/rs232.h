@@ -20,8 +20,8 @@
 
 #include <QObject>
 #include <QString>
-#include <optional>
 #include <functional>
+#include <optional>
 
 namespace platform {
 class SerialPort;
