@@ -1,5 +1,6 @@
 #include "sim/instrument.h"
 
+#include "sim/bus.h"
 #include "sim/poll.h"
 
 namespace sim {
@@ -56,6 +57,11 @@ void Instrument::on(const QByteArray& code, Handler handler) {
         handlers_[code] = std::move(handler);
     else
         handlers_.erase(code);
+}
+
+Handler Instrument::handler_of(const QByteArray& code) const {
+    auto it = handlers_.find(code);
+    return it == handlers_.end() ? Handler() : it->second;
 }
 
 QByteArray Instrument::value(const QByteArray& key) const {
@@ -248,6 +254,7 @@ void Instrument::install_builtin_handlers() {
         return r;
     });
     install_poll_handlers(*this);
+    install_bus_handlers(*this);
 }
 
 } // namespace sim

@@ -113,6 +113,8 @@ public:
     // Registers the handler of a code; it then takes every command of that
     // code (queries and sets). An empty handler removes it.
     void on(const QByteArray& code, Handler handler);
+    // The handler of a code; empty when it has none.
+    Handler handler_of(const QByteArray& code) const;
 
 private:
     void seed(const CodeSpec& entry, int only_channel);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -96,6 +97,9 @@ Simulator::Simulator(QObject* parent) : QObject(parent), pty_(std::make_unique<P
     connect(&pump_timer_, &QTimer::timeout, this, &Simulator::pump);
     reopen_timer_.setSingleShot(true);
     connect(&reopen_timer_, &QTimer::timeout, this, [this] { reopen(); });
+    rx_timer_.setSingleShot(true);
+    rx_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&rx_timer_, &QTimer::timeout, this, &Simulator::deliver_frames);
 }
 
 Simulator::~Simulator() {
@@ -198,13 +202,14 @@ void Simulator::hang_up() {
     detach();
     // The link must not point at the old pseudo-terminal while the line is
     // down: the kernel may give that number to somebody else's new one.
-    if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink())
-        QFile::remove(link_path_);
+    if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink()) QFile::remove(link_path_);
     pty_->close();
     out_.clear();
     pending_ = 0;
     rx_.clear();
     rx_overflow_ = false;
+    rx_frames_.clear();
+    rx_timer_.stop();
     append_log(LogEntry::Dir::Event, "hang-up");
 }
 
@@ -352,10 +357,22 @@ void Simulator::on_readable() {
     for (;;) {
         const ssize_t n = ::read(pty_->master_fd(), buf, sizeof buf);
         if (n > 0) {
+            // A paced line carries the host's characters one after another,
+            // not while the line is busy with a reply: each has arrived only
+            // one character time after the one before.
+            const double cm = char_ms();
+            const double now = now_ms();
             for (ssize_t i = 0; i < n; ++i) {
                 const char c = buf[i];
+                if (cm > 0) rx_line_ms_ = std::max({now, rx_line_ms_, line_free_ms_}) + cm;
                 if (c == '\n' || c == '\r') {
-                    if (!rx_.isEmpty() && !rx_overflow_) on_frame(rx_ + c);
+                    if (!rx_.isEmpty() && !rx_overflow_) {
+                        if (cm > 0 || !rx_frames_.empty()) {
+                            rx_frames_.push_back({rx_ + c, cm > 0 ? rx_line_ms_ : now});
+                        } else {
+                            on_frame(rx_ + c);
+                        }
+                    }
                     rx_.clear();
                     rx_overflow_ = false;
                     if (!is_open()) return; // the frame hung the line up
@@ -370,11 +387,34 @@ void Simulator::on_readable() {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) return;
+        if (n < 0 && errno == EAGAIN) break;
         // End of file or an error: the slave side is gone. Stop listening
         // rather than be woken for ever; reopen() starts again.
         if (read_notifier_) read_notifier_->setEnabled(false);
-        return;
+        break;
+    }
+    deliver_frames();
+}
+
+void Simulator::deliver_frames() {
+    rx_timer_.stop();
+    while (!rx_frames_.empty() && is_open()) {
+        const double wait = rx_frames_.front().due_ms - now_ms();
+        if (wait > 0) {
+            // As in pump(): below a millisecond a timer would be late by up
+            // to one, so the rest is slept exactly.
+            if (wait < 1.0) {
+                const long ns = long(wait * 1e6);
+                timespec ts{ns / 1000000000L, ns % 1000000000L};
+                nanosleep(&ts, nullptr);
+                continue;
+            }
+            rx_timer_.start(int(std::ceil(wait)));
+            return;
+        }
+        const QByteArray raw = rx_frames_.front().raw;
+        rx_frames_.pop_front();
+        on_frame(raw);
     }
 }
 

@@ -162,8 +162,11 @@ public:
     std::vector<Instrument*> instruments();
     void set_unprefixed(Unprefixed u) { unprefixed_ = u; }
 
-    // Outgoing bytes at `baud` (10 bits a character); 0 (default) sends at
-    // once, kLineBaud follows the rate the slave's settings name.
+    // The line at `baud` (10 bits a character), both ways: a reply's bytes go
+    // out one character time apart, and a frame from the host counts as
+    // received only once its characters' time has passed, after the line
+    // was free. 0 (default) sends and takes at once, kLineBaud follows the
+    // rate the slave's settings name.
     void set_pacing_baud(int baud) { pacing_baud_ = baud; }
     int pacing_baud() const { return pacing_baud_; }
     // Time from a frame's terminator to the first byte of its reply (default 0).
@@ -221,6 +224,8 @@ private:
     };
 
     void on_readable();
+    // Hands over the received frames whose characters have all arrived.
+    void deliver_frames();
     void on_frame(const QByteArray& raw);
     void pump();
     void enqueue(std::deque<Chunk> chunks);
@@ -245,6 +250,13 @@ private:
     int next_fault_id_ = 1;
     QByteArray rx_;
     bool rx_overflow_ = false;
+    struct PendingFrame {
+        QByteArray raw;
+        double due_ms = 0; // its terminator's last bit has arrived
+    };
+    std::deque<PendingFrame> rx_frames_;
+    double rx_line_ms_ = 0; // the last received character has arrived by then
+    QTimer rx_timer_;
     std::deque<Chunk> out_;
     bool in_frame_ = false;      // a frame's commands are being carried out
     std::deque<Chunk> deferred_; // bytes injected meanwhile

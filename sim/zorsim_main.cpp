@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         "Prints the pseudo-terminal's path on stdout and serves it until killed.\n"
         "Frames: optional ID letter (or \"*\"), command, LF or CR; replies end in CR,\n"
         "or LF while bit 0x4000 of \"SS\" is set. SIGTERM/SIGINT dump (see --dump)\n"
-        "and end; SIGUSR1 dumps and goes on."));
+        "and end; SIGUSR1 dumps and goes on; SIGUSR2 switches the --silence-switch\n"
+        "instrument silent and back."));
     p.addHelpOption();
     QCommandLineOption o_id(QStringLiteral("id"),
                             QStringLiteral("ID letters of the instruments on the line, in "
@@ -86,7 +87,12 @@ int main(int argc, char** argv) {
     QCommandLineOption o_link(QStringLiteral("link"),
                               QStringLiteral("Also serve the line under this symbolic link."),
                               QStringLiteral("path"));
-    p.addOptions({o_id, o_load, o_dump, o_trims, o_baud, o_delay, o_version, o_types, o_link});
+    QCommandLineOption o_switch(QStringLiteral("silence-switch"),
+                                QStringLiteral("SIGUSR2 makes instrument X fall silent, the "
+                                               "next SIGUSR2 brings it back."),
+                                QStringLiteral("X"));
+    p.addOptions(
+        {o_id, o_load, o_dump, o_trims, o_baud, o_delay, o_version, o_types, o_link, o_switch});
     p.process(app);
 
     sim::Simulator s;
@@ -144,6 +150,15 @@ int main(int argc, char** argv) {
         s.set_response_delay_ms(ms);
     }
 
+    char switched = 0;
+    if (p.isSet(o_switch)) {
+        const QString v = p.value(o_switch);
+        if (v.size() != 1 || !instrument_of(v[0].toLatin1()))
+            return fail(QStringLiteral("no instrument %1").arg(v));
+        switched = v[0].toLatin1();
+    }
+    int silence_fault = 0;
+
     QString error;
     if (!s.open(&error)) return fail(error);
     if (p.isSet(o_link) && !s.set_link_path(p.value(o_link), &error)) return fail(error);
@@ -163,6 +178,18 @@ int main(int argc, char** argv) {
     QObject::connect(&signal_notifier, &QSocketNotifier::activated, [&] {
         char c;
         while (::read(signal_pipe[0], &c, 1) == 1) {
+            if (c == SIGUSR2) {
+                if (!switched) continue;
+                if (silence_fault) {
+                    s.remove_fault(silence_fault);
+                    silence_fault = 0;
+                } else {
+                    silence_fault = s.add_fault(sim::Fault::silence({}, -1).only_id(switched));
+                }
+                std::fprintf(stderr, "zorsim: %c %s\n", switched,
+                             silence_fault ? "silent" : "answers again");
+                continue;
+            }
             dump_all();
             if (c != SIGUSR1) QCoreApplication::exit(0);
         }
@@ -171,7 +198,7 @@ int main(int argc, char** argv) {
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGUSR1})
+    for (int sig : {SIGTERM, SIGINT, SIGUSR1, SIGUSR2})
         ::sigaction(sig, &sa, nullptr);
 
     std::printf("%s\n", qPrintable(s.slave_path()));

@@ -66,6 +66,30 @@ private slots:
         QVERIFY2(ms >= 205 && ms < 280, qPrintable(QString::number(ms))); // 208 ms
     }
 
+    void a_paced_command_arrives_after_its_characters() {
+        sim::Simulator s;
+        s.set_pacing_baud(1200); // 8.33 ms a character
+        QVERIFY(s.open());
+        PtyClient host;
+        QVERIFY(host.open(s.slave_path()));
+        const double sent_at = sim::now_ms();
+        QCOMPARE(host.exchange("ACT\n"), QByteArray("32\r"));
+        const auto log = s.log();
+        QCOMPARE(log.size(), 2);
+        // Four characters in, then three out: 33 ms and 25 ms of line.
+        const double in_ms = log[0].ms - sent_at;
+        const double total_ms = log[1].ms - sent_at;
+        QVERIFY2(in_ms >= 33 && in_ms < 60, qPrintable(QString::number(in_ms)));
+        QVERIFY2(total_ms >= 58 && total_ms < 90, qPrintable(QString::number(total_ms)));
+
+        // Unpaced, the frame is taken as it comes.
+        s.set_pacing_baud(0);
+        s.clear_log();
+        const double at = sim::now_ms();
+        QCOMPARE(host.exchange("ACT\n"), QByteArray("32\r"));
+        QVERIFY(s.log()[0].ms - at < 20);
+    }
+
     void response_delay() {
         sim::Simulator s;
         s.set_response_delay_ms(80);

@@ -105,6 +105,29 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
     }
 
+    void sigusr2_switches_one_instrument_silent_and_back() {
+        QProcess p;
+        const QString path = start(p, {"--id", "ABC", "--silence-switch", "B"});
+        QVERIFY(!path.isEmpty());
+        PtyClient host;
+        QVERIFY(host.open(path));
+        QCOMPARE(host.exchange("BVR\n"), QByteArray("Model 1200+ v1.32\r"));
+        QByteArray said;
+        auto says = [&](const char* text) {
+            said += p.readAllStandardError();
+            return said.contains(text);
+        };
+        ::kill(pid_t(p.processId()), SIGUSR2);
+        QTRY_VERIFY_WITH_TIMEOUT(says("B silent"), 5000);
+        QCOMPARE(host.exchange("BVR\n", 150), QByteArray());
+        QCOMPARE(host.exchange("CVR\n"), QByteArray("Model 1200+ v1.32\r"));
+        ::kill(pid_t(p.processId()), SIGUSR2);
+        QTRY_VERIFY_WITH_TIMEOUT(says("B answers again"), 5000);
+        QCOMPARE(host.exchange("BVR\n"), QByteArray("Model 1200+ v1.32\r"));
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+    }
+
     void bad_options_end_with_a_message() {
         QProcess p;
         p.start(zorsim_path(), {"--id", "A7"});
