@@ -613,13 +613,13 @@ void frm_demobuszor::plot(const ChannelRecord& record, double value) {
 void frm_demobuszor::set_io_box(int index, Long colour) {
     if (io_colours_[size_t(index)] == colour) return;
     io_colours_[size_t(index)] = colour;
-    paint_square(pic_io[size_t(index)], colour);
+    shown_fills_.emplace_back(pic_io[size_t(index)], colour);
 }
 
 void frm_demobuszor::set_lamp(int index, Long colour) {
     if (lamp_colours_[size_t(index)] == colour) return;
     lamp_colours_[size_t(index)] = colour;
-    paint_square(sh_status[size_t(index)], colour);
+    shown_fills_.emplace_back(sh_status[size_t(index)], colour);
 }
 
 void frm_demobuszor::poll_instrument(int k, bool refresh, QString& row, bool& cal_blocked) {
@@ -632,11 +632,11 @@ void frm_demobuszor::poll_instrument(int k, bool refresh, QString& row, bool& ca
             ChannelRecord& rec = records_.records[size_t(r)];
             const QString& entry = entries[c];
             if (const auto v = tolz::to_double_dot(entry)) {
-                if (refresh) set_text_if_changed(lb_data[size_t(r)], display_text(rec, *v));
+                if (refresh) show_text(lb_data[size_t(r)], display_text(rec, *v));
                 if (rec.plotted()) plot(rec, *v);
                 rec.previous_value = static_cast<Single>(*v);
             } else if (refresh) {
-                set_text_if_changed(lb_data[size_t(r)], entry);
+                show_text(lb_data[size_t(r)], entry);
             }
             row += u',' + entry;
         }
@@ -668,7 +668,7 @@ void frm_demobuszor::poll_instrument(int k, bool refresh, QString& row, bool& ca
     }
 }
 
-void frm_demobuszor::poll_efficiencies(QString& row) {
+void frm_demobuszor::poll_efficiencies(bool refresh, QString& row) {
     const int n = records_.instrument_count();
     const int m = records_.eff_count();
     for (int e = 0; e < m; ++e) {
@@ -680,7 +680,7 @@ void frm_demobuszor::poll_efficiencies(QString& row) {
         // No value yet on either side: an empty field, never a ratio of the marker.
         const QString text =
             value ? tolz::format_pattern(*value, QStringLiteral("0.00")) : QString();
-        set_text_if_changed(lb_eff[size_t(e)], text);
+        if (refresh) show_text(lb_eff[size_t(e)], text);
         row += u',' + text;
         const auto shown = tolz::to_double_dot(text);
         if (shown && rec.plotted()) plot(rec, *shown);
@@ -719,7 +719,7 @@ void frm_demobuszor::poll_round() {
     const int n = records_.instrument_count();
     for (int k = 0; k < n; ++k)
         poll_instrument(k, refresh, row, cal_blocked);
-    if (show_eff) poll_efficiencies(row);
+    if (show_eff) poll_efficiencies(refresh, row);
     if (row_start) services_->write_row(row);
     if (refresh) {
         btn_function[8]->setEnabled(!cal_blocked);
@@ -727,7 +727,20 @@ void frm_demobuszor::poll_round() {
     }
     prev_x_ = sweep_x_;
     prev_ms_ = now;
+}
+
+void frm_demobuszor::show_text(QLabel* label, const QString& text) {
+    shown_texts_.emplace_back(label, text);
+}
+
+void frm_demobuszor::show_cycle() {
     pic->flush();
+    for (const auto& [label, text] : shown_texts_)
+        set_text_if_changed(label, text);
+    for (const auto& [square, colour] : shown_fills_)
+        paint_square(square, colour);
+    shown_texts_.clear();
+    shown_fills_.clear();
 }
 
 // ---- The poll loop
@@ -785,6 +798,9 @@ bool frm_demobuszor::loop_pass() {
         wait_for_code(kIdleWaitMs);
     else
         platform::clock::process_pending_events();
+    // The cycle goes on screen after the yield: the window paints it while
+    // the next cycle's first reply is on the line, not in a pause of the line.
+    show_cycle();
     const Long code = pending_code;
     if (code == kNoCode) return true;
     if (code == kExitCode) {

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class BusLabel;
@@ -108,12 +109,15 @@ public:
     // The reply of the instrument with that ID letter; "" when none came.
     QString send_to_id(const QString& command, const QString& id);
     void send_to_all(const QString& command);
+    // One poll cycle; its values, lamps and traces are shown by show_cycle.
     void poll_round();
     // One pass of the poll loop: a cycle, one yield, and the pending command;
     // false when the loop is to end.
     bool loop_pass();
     // Posts a command code for the loop. An exit already posted stays.
     void post_code(Long code);
+    // Puts what the last cycle read on screen.
+    void show_cycle();
 
     // ---- Event handlers ---------------------------------------------------------------------
     void tmr_data_Timer();
@@ -146,7 +150,11 @@ private:
     void hide_unused_controls(int instruments);
     void set_label_back(QLabel* label, const demobuszor_bas::ChannelRecord& record);
     void poll_instrument(int position, bool refresh, QString& row, bool& cal_blocked);
-    void poll_efficiencies(QString& row);
+    void poll_efficiencies(bool refresh, QString& row);
+    // What a cycle shows goes on screen once the cycle is over (see
+    // loop_pass), so that the window paints once a cycle rather than between
+    // its exchanges.
+    void show_text(QLabel* label, const QString& text);
     void plot(const demobuszor_bas::ChannelRecord& record, double value);
     void restart_sweep();
     void set_io_box(int index, Long colour);
@@ -172,4 +180,6 @@ private:
     // The colours the lamps and boxes show now, so that only changes are written.
     std::vector<Long> lamp_colours_;
     std::vector<Long> io_colours_;
+    std::vector<std::pair<QLabel*, QString>> shown_texts_;
+    std::vector<std::pair<QFrame*, Long>> shown_fills_;
 };

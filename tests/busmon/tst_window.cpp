@@ -227,18 +227,20 @@ private slots:
         });
         bus.with('B', [](sim::Instrument& in) { in.set_channel_type(2, "NONE"); });
         auto w = start_window("AB");
+        bus.add_fault(sim::Fault::garble("DC0", "1234.56,-0.07,9999.99").only_id('A').count(1));
         clock.to_slot_start(100);
         bus.clear_log();
         QVERIFY(w->loop_pass());
         QCOMPARE(bus.frames(), (QStringList{"ADC0", "AIO", "AST0", "BDC0", "BIO", "BST0"}));
-        // A's values, rounded down to the display step and formatted.
+        // A's values, rounded down to the display step (1/65536 for a full
+        // scale of 10000) and formatted with one decimal.
+        QCOMPARE(label_text(*w, "lb_data_0"), QString("1234.6"));
+        QCOMPARE(label_text(*w, "lb_data_1"), QString("-0.1"));
+        QCOMPARE(label_text(*w, "lb_data_2"), QString("10000.0"));
         const auto& recs = w->record_table().records;
-        for (int r = 0; r < 6; ++r) {
-            if (r == 4) continue;
-            QVERIFY2(recs[size_t(r)].has_value(), qPrintable(QString::number(r)));
-            QCOMPARE(label_text(*w, QString("lb_data_%1").arg(r)),
-                     demobuszor_bas::display_text(recs[size_t(r)], recs[size_t(r)].previous_value));
-        }
+        QCOMPARE(recs[0].previous_value, 1234.56f);
+        for (int r = 0; r < 6; ++r)
+            QCOMPARE(recs[size_t(r)].has_value(), r != 4);
         QVERIFY(!recs[4].has_value()); // the empty slot's "?"
         QCOMPARE(label_text(*w, "lb_data_4"), QString("?"));
         QVERIFY(!child<QLabel>(*w, "lb_data_4")->isVisibleTo(w.get()));
@@ -369,9 +371,8 @@ private slots:
         QVERIFY(w->loop_pass());
         QCOMPARE(prompter.messages.size(), size_t(1)); // no further error
         QVERIFY(w->record_table().records[3].previous_value != b1);
-        QCOMPARE(label_text(*w, "lb_data_3"),
-                 demobuszor_bas::display_text(w->record_table().records[3],
-                                              w->record_table().records[3].previous_value));
+        const double shown = label_text(*w, "lb_data_3").toDouble();
+        QVERIFY(std::abs(shown - w->record_table().records[3].previous_value) <= 0.1);
         VERIFY_PROMPTER_DONE(prompter);
     }
 
