@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     frm_demobuszor w;
     w.form_load();
     w.resize(1280, 1000);
-    if (!qEnvironmentVariableIsSet("BENCH_HIDDEN")) w.show();
+    w.show();
 
     double t0 = 0, t1 = 0, cpu0 = 0, cpu1 = 0, pcpu0 = 0, pcpu1 = 0;
     QTimer::singleShot(kWarmUpMs, &w, [&] {
@@ -93,36 +93,36 @@ int main(int argc, char** argv) {
     // The first tick starts the loop; it returns when the window has closed.
     w.tmr_data_Timer();
 
+    const QList<sim::LogEntry> log = sim.simulator().log();
     // Rounds and characters on the line within the measured time, from the
     // simulator's log: a round is one "DC0" to the first instrument.
     long rounds = 0;
     double chars = 0;
     const QByteArray round_mark = kIds.left(1).toLatin1() + "DC0";
-    for (const sim::LogEntry& e : sim.simulator().log()) {
+    for (const sim::LogEntry& e : log) {
         if (e.ms < t0 || e.ms > t1) continue;
         if (e.dir == sim::LogEntry::Dir::Event) continue;
         chars += e.bytes.size();
         if (e.dir == sim::LogEntry::Dir::Received && e.bytes.startsWith(round_mark)) ++rounds;
     }
-    if (qEnvironmentVariableIsSet("BENCH_GAPS")) {
-        const double cm = 10000.0 / kBaud;
-        double host = 0, tx = 0;
-        int nh = 0, nt = 0;
-        const auto log = sim.simulator().log();
-        for (qsizetype i = 1; i < log.size(); ++i) {
-            const auto& a = log[i - 1];
-            const auto& b = log[i];
-            if (b.ms < t0 || b.ms > t1) continue;
-            if (a.dir == sim::LogEntry::Dir::Sent && b.dir == sim::LogEntry::Dir::Received) {
-                host += b.ms - a.ms - b.bytes.size() * cm;
-                ++nh;
-            } else if (a.dir == sim::LogEntry::Dir::Received && b.dir == sim::LogEntry::Dir::Sent) {
-                tx += b.ms - a.ms - b.bytes.size() * cm;
-                ++nt;
-            }
+    // Where the line stood idle: from a reply's end to the next command's
+    // start, and from a command's end to its reply's end beyond the reply's
+    // own characters.
+    const double char_ms = 10000.0 / kBaud;
+    double idle_before_command = 0, idle_in_reply = 0;
+    int commands = 0, replies = 0;
+    for (qsizetype i = 1; i < log.size(); ++i) {
+        const sim::LogEntry& a = log[i - 1];
+        const sim::LogEntry& b = log[i];
+        if (b.ms < t0 || b.ms > t1) continue;
+        const double idle = b.ms - a.ms - b.bytes.size() * char_ms;
+        if (a.dir == sim::LogEntry::Dir::Sent && b.dir == sim::LogEntry::Dir::Received) {
+            idle_before_command += idle;
+            ++commands;
+        } else if (a.dir == sim::LogEntry::Dir::Received && b.dir == sim::LogEntry::Dir::Sent) {
+            idle_in_reply += idle;
+            ++replies;
         }
-        std::printf("mean idle before a command %.3f ms, before a reply's end %.3f ms\n", host / nh,
-                    tx / nt);
     }
     const double seconds = (t1 - t0) / 1000.0;
     const double per_round = rounds > 0 ? chars / rounds : 0;
@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
     std::printf("instruments %d, %.1f s measured\n", int(kIds.size()), seconds);
     std::printf("rounds %ld, %.1f characters a round, %.2f rounds/s, line limit %.2f rounds/s\n",
                 rounds, per_round, rate, limit);
+    std::printf("line idle: %.3f ms before a command, %.3f ms before a reply's end\n",
+                commands ? idle_before_command / commands : 0,
+                replies ? idle_in_reply / replies : 0);
     std::printf("ratio %.3f\n", limit > 0 ? rate / limit : 0);
     std::printf("cpu_pct %.2f\n", 100.0 * (cpu1 - cpu0) / (t1 - t0));
     std::printf("process cpu (simulator thread included): %.2f%%\n",

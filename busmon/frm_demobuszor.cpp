@@ -162,7 +162,10 @@ L* design_label(QWidget* parent, const char* name, Qt::Alignment align, int widt
 frm_demobuszor::frm_demobuszor(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frm_demobuszor"));
     setWindowTitle(QStringLiteral("buszor Demo"));
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    // No minimize button: the monitor stays on screen while it runs.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     layout::set_font(this, QStringLiteral("MS Sans Serif"), 9.75f, 0);
     make_controls();
     // A size to open with before the window is maximized, centred.

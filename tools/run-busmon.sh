@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the bus monitor vrk-demobuszor and the instrument simulator zorsim,
+# starts three simulated instruments A, B and C on one line (paced at the
+# line's rate) and runs the bus monitor against them as COM1 at 115200 baud,
+# with a settings folder of its own; zorsim stops when the monitor ends.
+# While it runs, "kill -USR2 <zorsim pid>" (printed below) makes instrument B
+# fall silent, and the next one brings it back. Needs what tools/run-demo.sh
+# installs; the build folder is "build", or VRK_BUILD_DIR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${VRK_BUILD_DIR:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$(nproc)" --target vrk-demobuszor zorsim
+
+tmp=$(mktemp -d)
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+"$build"/sim/zorsim --id ABC --baud line --silence-switch B --link "$tmp/com1" >"$tmp/zorsim.out" &
+sim_pid=$!
+for _ in $(seq 50); do
+  [ -s "$tmp/zorsim.out" ] && [ -e "$tmp/com1" ] && break
+  kill -0 "$sim_pid" 2>/dev/null || { echo "zorsim did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -e "$tmp/com1" ] || { echo "zorsim did not start" >&2; exit 1; }
+echo "Simulated instruments A, B, C on $(cat "$tmp/zorsim.out"), reached as COM1"
+echo "Instrument B silent and back: kill -USR2 $sim_pid"
+
+mkdir -p "$tmp/config/vrk"
+cat >"$tmp/config/vrk/MZorPlus.ini" <<'INI'
+[Communications]
+Port Number=1
+Baud=115200
+Parity-Bits=n,8
+ID=A
+
+[buszor-Demo]
+ID String=ABC
+INI
+status=0
+VRK_COM1="$tmp/com1" XDG_CONFIG_HOME="$tmp/config" "$build"/programs/vrk-demobuszor -nologo || status=$?
+exit "$status"
