@@ -13,25 +13,8 @@ build=${VRK_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(nproc)" --target vrk-demobuszor zorsim
 
-tmp=$(mktemp -d)
-sim_pid=""
-cleanup() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-"$build"/sim/zorsim --id ABC --baud line --silence-switch B --link "$tmp/com1" >"$tmp/zorsim.out" &
-sim_pid=$!
-for _ in $(seq 50); do
-  [ -s "$tmp/zorsim.out" ] && [ -e "$tmp/com1" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || { echo "zorsim did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -e "$tmp/com1" ] || { echo "zorsim did not start" >&2; exit 1; }
+. tools/sim-line.sh
+start_zorsim "$build" --id ABC --baud line --silence-switch B
 echo "Simulated instruments A, B, C on $(cat "$tmp/zorsim.out"), reached as COM1"
 echo "Instrument B silent and back: kill -USR2 $sim_pid"
 
