@@ -332,10 +332,14 @@ void frm_demobuszor::form_load() {
 
     QString ids =
         tolz::get_setting(names::kMZorPlus, kSettingsSection, kIdStringKey, szor::comm_id());
-    // Only the instruments that answer stay, in their order.
+    // Only the instruments that answer stay, in their order. A stored
+    // character that is no ID letter would go out as the link's "A" and show
+    // that instrument's values under its own name, so it is dropped unasked.
     QString answering;
-    for (const QChar c : ids)
-        if (!send_to_id(QStringLiteral("VR"), QString(c)).isEmpty()) answering += c;
+    for (const QChar c : ids) {
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        if (letter && !send_to_id(QStringLiteral("VR"), QString(c)).isEmpty()) answering += c;
+    }
     id_string_ = answering;
     if (id_string_.isEmpty() && services_) {
         delete_id_ = false;

@@ -100,6 +100,15 @@ private slots:
         VERIFY_PROMPTER_DONE(prompter);
     }
 
+    void a_stored_character_that_is_no_letter_is_dropped() {
+        Bus bus("AB");
+        vrk::test::ScriptedPrompter prompter;
+        auto w = start_window("A1*B");
+        QCOMPARE(w->id_string(), QString("AB"));
+        QCOMPARE(bus.frames_of({"VR"}).mid(1), (QStringList{"AVR", "BVR"}));
+        VERIFY_PROMPTER_DONE(prompter);
+    }
+
     void commands_go_to_every_instrument_in_order_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("command");
