@@ -305,7 +305,7 @@ private slots:
         const QString hz = w->lb_hz->text();
         QVERIFY2(hz.endsWith(" Hz"), qPrintable(hz));
         const double rate = hz.chopped(3).toDouble();
-        QVERIFY2(rate > 15 && rate <= 20, qPrintable(hz));
+        QVERIFY2(rate > 10 && rate <= 20, qPrintable(hz)); // 4000 / (200 + the passes' own time)
         VERIFY_PROMPTER_DONE(prompter);
     }
 
@@ -454,10 +454,15 @@ private slots:
         QVERIFY(w->loop_pass()); // waits for a code, not for ever
         QVERIFY(t.elapsed() >= 90 && t.elapsed() < 1000);
         QVERIFY(bus.frames().isEmpty());
-        QTimer::singleShot(20, w.get(), [&] { w->mn_file[0]->trigger(); });
+        // A code ends the wait at once.
+        QTimer::singleShot(20, w.get(), [&] { w->mn_file[3]->trigger(); });
         t.restart();
         QVERIFY(w->loop_pass());
-        QVERIFY(t.elapsed() < 90);
+        QVERIFY2(t.elapsed() < 90, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(w->points_mode);
+        // "Add ID" works with no instrument polled.
+        w->mn_file[0]->trigger();
+        QVERIFY(w->loop_pass());
         QCOMPARE(w->id_string(), QString("A"));
         QCOMPARE(w->record_table().records.size(), size_t(3));
         VERIFY_PROMPTER_DONE(prompter);
