@@ -21,9 +21,26 @@ namespace sim {
 namespace {
 
 constexpr qsizetype kMaxFrame = 512;
+// Characters of a paced reply handed over at once.
+constexpr qsizetype kReceiveGroup = 8;
 
 bool is_id_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*';
+}
+
+// Sleeps a wait of less than a millisecond to within microseconds. The
+// system's sleep wakes tens of microseconds late, which at fast rates would
+// pass for line time; the last stretch is waited out on the clock.
+void sleep_exactly(double ms) {
+    constexpr double kSpinMs = 0.08;
+    const double until = now_ms() + ms;
+    if (ms > kSpinMs) {
+        const long ns = long((ms - kSpinMs) * 1e6);
+        timespec ts{ns / 1000000000L, ns % 1000000000L};
+        nanosleep(&ts, nullptr);
+    }
+    while (now_ms() < until) {
+    }
 }
 
 } // namespace
@@ -406,9 +423,7 @@ void Simulator::deliver_frames() {
             // As in pump(): below a millisecond a timer would be late by up
             // to one, so the rest is slept exactly.
             if (wait < 1.0) {
-                const long ns = long(wait * 1e6);
-                timespec ts{ns / 1000000000L, ns % 1000000000L};
-                nanosleep(&ts, nullptr);
+                sleep_exactly(wait);
                 continue;
             }
             rx_timer_.start(int(std::ceil(wait)));
@@ -603,6 +618,10 @@ void Simulator::pump() {
             // A character is there once its ten bits have gone down the line.
             const double sent = std::floor((now - c.start_ms) / c.char_ms + 1e-9);
             due = sent < 0 ? 0 : std::min<qsizetype>(len, qsizetype(std::min(sent, double(len))));
+            // The host gets them in groups, as from a UART's receive FIFO,
+            // and the last group the moment its last character is there:
+            // never before a character's time, and no wake-up for each one.
+            if (due < len) due -= due % kReceiveGroup;
         }
         while (c.written < due) {
             const ssize_t n = ::write(pty_->master_fd(), c.bytes.constData() + c.written,
@@ -621,15 +640,14 @@ void Simulator::pump() {
             due = len;
         }
         if (c.written < len) {
-            const double next = c.start_ms + double(c.written + 1) * c.char_ms;
+            const qsizetype group_end = std::min<qsizetype>(len, c.written + kReceiveGroup);
+            const double next = c.start_ms + double(group_end) * c.char_ms;
             const double wait = next - now_ms();
             // A timer wakes on whole milliseconds, which at rates above
             // 10000 baud would hold each character back by up to one; there
             // the waits are slept exactly instead.
             if (c.char_ms < 1.0 && wait > 0 && wait < 1.0) {
-                const long ns = long(wait * 1e6);
-                timespec ts{ns / 1000000000L, ns % 1000000000L};
-                nanosleep(&ts, nullptr);
+                sleep_exactly(wait);
                 continue;
             }
             pump_timer_.start(std::max(0, int(std::ceil(wait))));

@@ -162,11 +162,13 @@ public:
     std::vector<Instrument*> instruments();
     void set_unprefixed(Unprefixed u) { unprefixed_ = u; }
 
-    // The line at `baud` (10 bits a character), both ways: a reply's bytes go
-    // out one character time apart, and a frame from the host counts as
-    // received only once its characters' time has passed, after the line
-    // was free. 0 (default) sends and takes at once, kLineBaud follows the
-    // rate the slave's settings name.
+    // The line at `baud` (10 bits a character), both ways: a reply's bytes
+    // reach the host no sooner than their time on the line, in groups of
+    // eight as from a UART's receive FIFO and the last group the moment its
+    // last character is there; a frame from the host counts as received only
+    // once its characters' time has passed, after the line was free. 0
+    // (default) sends and takes at once, kLineBaud follows the rate the
+    // slave's settings name.
     void set_pacing_baud(int baud) { pacing_baud_ = baud; }
     int pacing_baud() const { return pacing_baud_; }
     // Time from a frame's terminator to the first byte of its reply (default 0).

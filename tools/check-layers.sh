@@ -15,6 +15,12 @@ rules=(
   "sim       sim"
   "demo      platform demo"
   "words     platform common words"
+  "mainwin   platform common link words mainwin"
+  "dialogs   platform common link words mainwin dialogs"
+  "busmon    platform common link busmon"
+  "printsheet platform common link words printsheet"
+  "utilities platform common link words utilities"
+  "resetreg  platform common resetreg"
 )
 
 broken=0

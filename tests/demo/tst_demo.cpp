@@ -80,8 +80,8 @@ private slots:
             QVERIFY(seen.size() > 10);
         }
         QCOMPARE(in.execute("DC3", 0).text, QByteArray("?"));
-        // "DC0" is the bus monitor's reading of all three; its empty slot shows as "?".
-        QVERIFY(in.execute("DC0", 0).text.endsWith(",?"));
+        // "DC0" reads the three at once (the bus monitor asks for it).
+        QCOMPARE(in.execute("DC0", 0).text, QByteArray("1000.00,200.00,?"));
         QCOMPARE(in.execute("DC15", 0).text, QByteArray("?"));
         in.set_empty_slot_policy(sim::EmptySlotPolicy::Silence);
         QVERIFY(in.execute("DC3", 0).silent);

@@ -43,6 +43,15 @@ private slots:
         // 100 characters of 10 bits at 9600 baud: 104 ms.
         QVERIFY2(ms >= 100 && ms < 160, qPrintable(QString::number(ms)));
         QVERIFY(host.arrivals.size() > 5); // they trickle in
+        // In groups of eight, none before its ten bits have gone down the line.
+        const double start = s.log().front().ms;
+        qsizetype so_far = 0;
+        for (const auto& a : host.arrivals) {
+            so_far += a.bytes.size();
+            QVERIFY(so_far % 8 == 0 || so_far == got.size());
+            QVERIFY2(a.ms >= start + so_far * 10000.0 / 9600 - 0.5,
+                     qPrintable(QString("%1 characters at %2 ms").arg(so_far).arg(a.ms - start)));
+        }
         QCOMPARE(s.pacing_baud(), 9600);
 
         s.set_pacing_baud(0);
