@@ -2,6 +2,7 @@
 
 #include "sim/bus.h"
 #include "sim/channel_settings.h"
+#include "sim/channel_setup.h"
 #include "sim/front_panel.h"
 #include "sim/poll.h"
 
@@ -256,6 +257,7 @@ void Instrument::install_builtin_handlers() {
     install_front_panel_handlers(*this);
     install_bus_handlers(*this);
     install_channel_settings_handlers(*this);
+    install_channel_setup_handlers(*this);
 }
 
 } // namespace sim
