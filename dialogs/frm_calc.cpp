@@ -212,7 +212,7 @@ void frm_calc::rpn_changed() {
     dialogs::clear_background(box);
     // Every state of the typing that passes the check goes out.
     if (!send_channel(QLatin1String(calc::kRpn) + calc::rpn_to_wire(text),
-                      dialogs::kTakeCalibrationTimeout))
+                      dialogs::kSlowSetTimeout))
         return;
     const int code =
         calc::formula_of(modelzorp::query_channel_hex_long(QLatin1String(words::cf::kCf)));

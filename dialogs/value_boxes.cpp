@@ -69,7 +69,7 @@ LeaveButtons make_leave_buttons(InstrumentDialog* dialog, bool focus_first) {
 
 void send_and_take(InstrumentDialog* dialog, const QString& command) {
     dialog->send_channel(command);
-    dialog->send_channel(QLatin1String(words::cf::kTakeCalibration), kTakeCalibrationTimeout);
+    dialog->send_channel(QLatin1String(words::cf::kTakeCalibration), kSlowSetTimeout);
 }
 
 void send_flag_word_and_take(InstrumentDialog* dialog, Long word) {

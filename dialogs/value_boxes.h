@@ -15,8 +15,9 @@ class QPushButton;
 
 namespace dialogs {
 
-// The time-out of "CL<n>A", which the calibration dialogs send after each set.
-inline constexpr double kTakeCalibrationTimeout = 0.5;
+// The time-out of the sets the instrument takes longer over: "CL<n>A", which
+// the calibration dialogs send after each set, and the RPN string "@B<n>".
+inline constexpr double kSlowSetTimeout = 0.5;
 
 // True for a focus change that leaves a control for another control of the
 // window; false when the window itself loses the focus or a menu or popup
