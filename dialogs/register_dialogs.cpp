@@ -2,10 +2,13 @@
 
 #include "dialogs/ana_tech.h"
 #include "dialogs/frm_anachn.h"
+#include "dialogs/frm_calc.h"
 #include "dialogs/frm_chn.h"
+#include "dialogs/frm_ctua.h"
 #include "dialogs/frm_io.h"
 #include "dialogs/frm_patt.h"
 #include "dialogs/frm_ss.h"
+#include "dialogs/frm_udca.h"
 #include "mainwin/main_services.h"
 
 namespace dialogs {
@@ -24,6 +27,9 @@ void register_dialogs() {
                                [](QWidget*) { ana_tech::adjust_analog_outputs(); });
     mainwin::set_dialog_opener(mainwin::Dialog::Io, &open_modal<frm_io>);
     mainwin::set_dialog_opener(mainwin::Dialog::Patt, &open_modal<frm_patt>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Ctua, &open_modal<frm_ctua>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Udca, &open_modal<frm_udca>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Calc, &open_modal<frm_calc>);
 }
 
 } // namespace dialogs

@@ -3,6 +3,7 @@
 #include "sim/analog.h"
 #include "sim/bus.h"
 #include "sim/channel_settings.h"
+#include "sim/channel_setup.h"
 #include "sim/front_panel.h"
 #include "sim/poll.h"
 #include "sim/stream.h"
@@ -248,6 +249,7 @@ void Instrument::install_builtin_handlers() {
     install_channel_settings_handlers(*this);
     install_analog_handlers(*this);
     install_stream_handlers(*this);
+    install_channel_setup_handlers(*this);
 }
 
 } // namespace sim

@@ -59,10 +59,18 @@ inline void set_menus_locked(bool locked) {
 // A connected instrument with the channel made current, as the main window's
 // Edit task leaves it; the log starts empty.
 struct Channel {
+    // `type`, when given, is fitted in the channel's own slot.
     explicit Channel(Integer channel, const std::map<QByteArray, QByteArray>& values = {},
-                     const QByteArray& type = QByteArray()) {
+                     const QByteArray& type = QByteArray())
+        : Channel(channel, values,
+                  type.isEmpty() ? std::map<int, QByteArray>{}
+                                 : std::map<int, QByteArray>{{int(channel), type}}) {}
+    // `types` fits modules in any slots (by slot number).
+    Channel(Integer channel, const std::map<QByteArray, QByteArray>& values,
+            const std::map<int, QByteArray>& types) {
         link.with([&](sim::Instrument& in) {
-            if (!type.isEmpty()) in.set_channel_type(channel, type);
+            for (const auto& [slot, type] : types)
+                in.set_channel_type(slot, type);
             for (const auto& [key, value] : values)
                 in.set_value(key, value);
         });
@@ -74,6 +82,12 @@ struct Channel {
         QByteArray v;
         link.with([&](sim::Instrument& in) { v = in.value(key); });
         return v;
+    }
+    // The commands since the last call (or since the fixture was made).
+    QByteArrayList take_commands() {
+        const QByteArrayList c = link.commands();
+        link.clear_log();
+        return c;
     }
     SimLink link;
 };
