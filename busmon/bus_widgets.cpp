@@ -32,7 +32,9 @@ void place(QWidget* w, double left, double top, double width, double height) {
 
 void paint_back(QWidget* w, Long bgr) {
     const QColor back = platform::twips::color_from_bgr(bgr);
-    paint(w, back, back.lightness() < 110 ? QColor(Qt::white) : QColor(Qt::black));
+    // By the eye's weighting of the three, pure blue and red are dark too.
+    const double luma = 0.299 * back.red() + 0.587 * back.green() + 0.114 * back.blue();
+    paint(w, back, luma < 128 ? QColor(Qt::white) : QColor(Qt::black));
 }
 
 void paint_button_face(QWidget* w) {

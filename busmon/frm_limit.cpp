@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 using namespace demobuszor_bas;
 using bus_widgets::make_control;
@@ -29,6 +32,8 @@ constexpr double kButtonWidth = 1095, kButtonHeight = 375;
 constexpr double kSecLabelHeight = 255;
 // A row's colour when it is not graphed: palette entry 7, light grey.
 constexpr int kUngraphedColour = 7;
+// What a dialog's frame and the task bar take of the screen's height.
+constexpr double kFrameAllowance = 1200;
 
 const char* const kTitles[6] = {"Name",        "Full Scale", "Upper Limit",
                                 "Lower Limit", "Graph?",     "Edit"};
@@ -41,6 +46,20 @@ double bottom_of(const QWidget* w) {
 }
 
 } // namespace
+
+// The panel of the rows: behind each row a band in the row's colour.
+class RowsPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<std::pair<QRect, QColor>> bands; // pixels
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (const auto& [rect, colour] : bands)
+            p.fillRect(rect, colour);
+    }
+};
 
 frm_limit::frm_limit(RecordTable& table, QWidget* parent) : QDialog(parent), table_(table) {
     setObjectName(QStringLiteral("frm_limit"));
@@ -60,15 +79,36 @@ frm_limit::frm_limit(RecordTable& table, QWidget* parent) : QDialog(parent), tab
         lb_title.push_back(title);
     }
 
+    // The rows stand on a panel of their own, which scrolls when the screen
+    // is too short for them all.
+    auto* panel = new RowsPanel(this);
+    panel->setObjectName(QStringLiteral("pic_rows"));
+    rows_panel = panel;
     const int rows = std::min<int>(kMaxRows, static_cast<int>(table_.records.size()));
-    const double rows_top = bottom_of(lb_title[0]) + g;
     int shown = 0;
     for (int r = 0; r < rows; ++r) {
-        make_row(r, rows_top + shown * (g + kFieldHeight));
+        make_row(r, g + shown * (g + kFieldHeight));
         if (!table_.records[size_t(r)].is_empty_slot()) ++shown;
     }
+    const double titles_bottom = bottom_of(lb_title[0]);
+    const double panel_width = L + 5 * d + kTitleWidth + g / 2;
+    const double panel_height = shown * (g + kFieldHeight) + g / 2;
+    layout::set_width(panel, panel_width);
+    layout::set_height(panel, panel_height);
+    rows_area = new QScrollArea(this);
+    rows_area->setObjectName(QStringLiteral("rows_area"));
+    rows_area->setFrameShape(QFrame::NoFrame);
+    rows_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows_area->setWidget(panel);
+    const double room =
+        tw::from_pixels_y(screen()->availableGeometry().height()) - titles_bottom - kFrameAllowance;
+    const bool scrolls = panel_height > room;
+    const double bar =
+        scrolls ? tw::from_pixels_x(style()->pixelMetric(QStyle::PM_ScrollBarExtent)) : 0;
+    bus_widgets::place(rows_area, 0, titles_bottom, panel_width + bar,
+                       scrolls ? room : panel_height);
 
-    const double right_left = L + 6 * d + g;
+    const double right_left = L + 6 * d + g + bar;
     btn_cancel = make_control<QPushButton>(this, QStringLiteral("btn_cancel"), right_left, g,
                                            kButtonWidth, kButtonHeight);
     btn_cancel->setText(QStringLiteral("&Cancel"));
@@ -103,8 +143,8 @@ frm_limit::frm_limit(RecordTable& table, QWidget* parent) : QDialog(parent), tab
     chain(btn_ok);
     chain(btn_cancel);
 
-    const double rows_bottom = bottom_of(lb_title[0]) + shown * (g + kFieldHeight);
-    const double inner_height = std::max(rows_bottom, bottom_of(txt_sec_per_screen)) + g;
+    const double inner_height =
+        std::max(bottom_of(rows_area) + g / 2, bottom_of(txt_sec_per_screen) + g);
     const double inner_width = right_of(btn_cancel) + g;
     tw::resize_window(this, QSize(tw::to_pixels_x(inner_width), tw::to_pixels_y(inner_height)));
     tw::set_no_control_box(this);
@@ -126,32 +166,32 @@ void frm_limit::make_row(int r, double top) {
     const double L = g;
     const QString n = QString::number(r);
 
-    QLabel* name = make_control<QLabel>(this, QStringLiteral("lb_name_") + n, L, top, kTitleWidth,
-                                        kFieldHeight);
+    QLabel* name = make_control<QLabel>(rows_panel, QStringLiteral("lb_name_") + n, L, top,
+                                        kTitleWidth, kFieldHeight);
     name->setAlignment(Qt::AlignCenter);
     name->setText(rec.id + u'-' + rec.name);
-    QLabel* fs = make_control<QLabel>(this, QStringLiteral("lb_full_scale_") + n, L + d, top,
+    QLabel* fs = make_control<QLabel>(rows_panel, QStringLiteral("lb_full_scale_") + n, L + d, top,
                                       kTitleWidth, kFieldHeight);
     fs->setAlignment(Qt::AlignCenter);
     fs->setText(tolz::single_text(rec.full_scale));
     fs->setEnabled(false);
-    QLineEdit* upper = make_control<QLineEdit>(this, QStringLiteral("txt_ulimit_") + n, L + 2 * d,
-                                               top, kTitleWidth, kFieldHeight);
+    QLineEdit* upper = make_control<QLineEdit>(rows_panel, QStringLiteral("txt_ulimit_") + n,
+                                               L + 2 * d, top, kTitleWidth, kFieldHeight);
     upper->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     upper->setText(tolz::single_text(rec.upper_limit));
-    QLineEdit* lower = make_control<QLineEdit>(this, QStringLiteral("txt_llimit_") + n, L + 3 * d,
-                                               top, kTitleWidth, kFieldHeight);
+    QLineEdit* lower = make_control<QLineEdit>(rows_panel, QStringLiteral("txt_llimit_") + n,
+                                               L + 3 * d, top, kTitleWidth, kFieldHeight);
     lower->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lower->setText(tolz::single_text(rec.lower_limit));
-    auto* box = new QCheckBox(this);
+    auto* box = new QCheckBox(rows_panel);
     box->setObjectName(QStringLiteral("cb_graphit_") + n);
     const QSize hint = box->sizeHint();
     box->setGeometry(tw::to_pixels_x(L + 4 * d + kTitleWidth / 2) - hint.width() / 2,
                      tw::to_pixels_y(top + kFieldHeight / 2) - hint.height() / 2, hint.width(),
                      hint.height());
     box->setChecked(rec.colour_index != 0);
-    auto* button = make_control<QPushButton>(this, QStringLiteral("btn_mzor_") + n, L + 5 * d, top,
-                                             kTitleWidth, kFieldHeight);
+    auto* button = make_control<QPushButton>(rows_panel, QStringLiteral("btn_mzor_") + n, L + 5 * d,
+                                             top, kTitleWidth, kFieldHeight);
     button->setAutoDefault(false);
 
     lb_name.push_back(name);
@@ -185,7 +225,8 @@ void frm_limit::show_multiplier(int r) {
 
 void frm_limit::paint_rows() {
     const double half = layout::layout_gap() / 2.0;
-    bands_.clear();
+    auto* panel = static_cast<RowsPanel*>(rows_panel);
+    panel->bands.clear();
     for (int r = 0; r < row_count(); ++r) {
         const Integer index = working_[size_t(r)];
         const Long colour = palette_colour(index == 0 ? kUngraphedColour : index);
@@ -201,17 +242,10 @@ void frm_limit::paint_rows() {
                               tw::to_pixels_y(layout::top(name) - half));
         const QPoint bottom_right(tw::to_pixels_x(right_of(button) + half),
                                   tw::to_pixels_y(bottom_of(name) + half));
-        bands_.emplace_back(QRect(top_left, bottom_right - QPoint(1, 1)),
-                            tw::color_from_bgr(colour));
+        panel->bands.emplace_back(QRect(top_left, bottom_right - QPoint(1, 1)),
+                                  tw::color_from_bgr(colour));
     }
-    update();
-}
-
-void frm_limit::paintEvent(QPaintEvent* e) {
-    QDialog::paintEvent(e);
-    QPainter p(this);
-    for (const auto& [rect, colour] : bands_)
-        p.fillRect(rect, colour);
+    panel->update();
 }
 
 void frm_limit::cb_graphit_Click(int r) {

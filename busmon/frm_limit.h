@@ -7,15 +7,14 @@
 #include "busmon/record_table.h"
 #include "common/types.h"
 
-#include <QColor>
 #include <QDialog>
-#include <QRect>
 #include <vector>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 class frm_limit : public QDialog {
     Q_OBJECT
@@ -37,6 +36,8 @@ public:
     QPushButton* btn_ok;
     QLabel* lb_sec_per_screen;
     QLineEdit* txt_sec_per_screen;
+    QWidget* rows_panel; // the rows' controls stand on it
+    QScrollArea* rows_area;
 
     int row_count() const { return static_cast<int>(working_.size()); }
     // The colour index OK stores for row r when its box is ticked.
@@ -48,16 +49,11 @@ public:
     // Each shown row in the colour of its working index (light grey for none).
     void paint_rows();
 
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
 private:
     void make_row(int row, double top);
     void show_multiplier(int row);
 
     demobuszor_bas::RecordTable& table_;
     std::vector<Integer> working_;
-    // The band drawn behind each shown row, in pixels, and its colour.
-    std::vector<std::pair<QRect, QColor>> bands_;
     bool loading_ = true;
 };

@@ -24,6 +24,8 @@ constexpr double kBoxTops[3] = {60, 420, 780};
 constexpr double kBoxLeft = 1200;
 constexpr double kButtonLeft = kBoxLeft + 1500;
 constexpr double kButtonWidth = 1095, kButtonHeight = 375;
+constexpr double kOkTop = 1140;
+constexpr Single kFontSize = 8.25f;
 
 } // namespace
 
@@ -31,7 +33,8 @@ frm_limit2::frm_limit2(RecordTable& table, int selected_record, QWidget* parent)
     : QDialog(parent), table_(table), selected_(selected_record) {
     setObjectName(QStringLiteral("frm_limit2"));
     setModal(true);
-    layout::set_font(this, platform::fonts::kFormFont);
+    // The designed sizes hold their captions at the form font's smaller size.
+    layout::set_font(this, QString::fromLatin1(platform::fonts::kFormFont.face), kFontSize, 0);
     for (int i = 0; i < 3; ++i) {
         QLabel* l = make_control<QLabel>(this, QStringLiteral("lb_input_%1").arg(i), 60,
                                          kLabelTops[i], 1095, 255);
@@ -46,10 +49,12 @@ frm_limit2::frm_limit2(RecordTable& table, int selected_record, QWidget* parent)
     txt_input[0]->setReadOnly(true);
     btn_mzorp = make_control<QPushButton>(this, QStringLiteral("btn_mzorp"), kButtonLeft, 60,
                                           kButtonWidth, kButtonHeight);
-    btn_cancel = make_control<QPushButton>(this, QStringLiteral("btn_cancel"), kButtonLeft, 780,
-                                           kButtonWidth, kButtonHeight);
+    // Cancel ends where OK begins: at the designed top of 780 the two would
+    // share a row of pixels.
+    btn_cancel = make_control<QPushButton>(this, QStringLiteral("btn_cancel"), kButtonLeft,
+                                           kOkTop - kButtonHeight, kButtonWidth, kButtonHeight);
     btn_cancel->setText(QStringLiteral("&Cancel"));
-    btn_ok = make_control<QPushButton>(this, QStringLiteral("btn_ok"), kButtonLeft, 1140,
+    btn_ok = make_control<QPushButton>(this, QStringLiteral("btn_ok"), kButtonLeft, kOkTop,
                                        kButtonWidth, kButtonHeight);
     btn_ok->setText(QStringLiteral("&Ok"));
     for (QPushButton* b : {btn_mzorp, btn_cancel})

@@ -15,6 +15,9 @@
 #include "tests/support/scripted_prompter.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QStringList>
 #include <cmath>
 #include <functional>
@@ -138,5 +141,20 @@ public:
         return ScriptedPrompter::gmb(req);
     }
 };
+
+// A picture of the window for a person to look at, in the test output
+// folder: under a real display the screen's own, frame and all.
+inline void save_picture(QWidget& w, const QString& name) {
+    QPixmap shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && w.screen()) {
+        QTest::qWait(300);
+        const QRect f = w.frameGeometry();
+        shot = w.screen()->grabWindow(0, f.x(), f.y(), f.width(), f.height());
+    }
+    if (shot.isNull()) shot = w.grab();
+    const QString path = vrk::test::output_dir() + u'/' + name;
+    QVERIFY(shot.save(path));
+    qInfo("picture: %s", qPrintable(path));
+}
 
 } // namespace bustest

@@ -8,6 +8,7 @@
 #include "common/names.h"
 #include "common/tolz_settings.h"
 #include "platform/settings_store.h"
+#include "tests/busmon/data_lines.h"
 #include "tests/busmon/fake_line.h"
 #include "tests/link/sim_link.h"
 #include "tests/support/scripted_prompter.h"
@@ -17,6 +18,7 @@
 
 using namespace demobuszor_bas;
 using bustest::FakeLine;
+using bustest::lines_of;
 using platform::MsgAnswer;
 using vrk::test::file_bytes;
 
@@ -27,12 +29,6 @@ void set(const QString& section, const QString& key, const QString& value) {
 }
 QString setting(const QString& section, const QString& key) {
     return tolz::get_setting(names::kMZorPlus, section, key, QStringLiteral("<missing>"));
-}
-
-QStringList lines_of(const QString& path) {
-    QStringList lines = QString::fromLatin1(file_bytes(path)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
 }
 
 // A table for the ID string: A's units lb, kg, N; B's V, mA, Hz.

@@ -24,18 +24,6 @@ class TestScreens : public QObject {
             QVERIFY(w.loop_pass());
     }
 
-    static void save(QWidget& w, const QString& name) {
-        // Under a real display the screen's own picture, with the frame and menus.
-        QPixmap shot;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && w.screen())
-            shot = w.screen()->grabWindow(0, w.frameGeometry().x(), w.frameGeometry().y(),
-                                          w.frameGeometry().width(), w.frameGeometry().height());
-        if (shot.isNull()) shot = w.grab();
-        const QString path = vrk::test::output_dir() + u'/' + name;
-        QVERIFY(shot.save(path));
-        qInfo("picture: %s", qPrintable(path));
-    }
-
 private slots:
     void three_instruments_at_two_sizes() {
         platform::settings::delete_section(names::kMZorPlus, QStringLiteral("buszor-Demo"));
@@ -70,13 +58,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->arrange_controls();
         poll_for(*w, 2200);
-        save(*w, "busmon-1280x800.png");
+        bustest::save_picture(*w, "busmon-1280x800.png");
 
         w->resize(1000, 560);
         QTRY_VERIFY(w->width() == 1000);
         QTest::qWait(50);
         poll_for(*w, 1500);
-        save(*w, "busmon-1000x560.png");
+        bustest::save_picture(*w, "busmon-1000x560.png");
         VERIFY_PROMPTER_DONE(prompter);
     }
 };
