@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the bus monitor vrk-demobuszor and the instrument simulator zorsim,
+# Builds the bus monitor vrk-demobuszor, the main program vrk-mzorplus beside
+# it (an instrument's "Edit Zor+" button hands it over) and the instrument
+# simulator zorsim,
 # starts three simulated instruments A, B and C on one line (paced at the
 # line's rate) and runs the bus monitor against them as COM1 at 115200 baud,
 # with a settings folder of its own; zorsim stops when the monitor ends.
@@ -11,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 build=${VRK_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)" --target vrk-demobuszor zorsim
+cmake --build "$build" -j "$(nproc)" --target vrk-demobuszor vrk-mzorplus zorsim
 
 . tools/sim-line.sh
 start_zorsim "$build" --id ABC --baud line --silence-switch B
