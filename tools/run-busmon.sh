@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the bus monitor vrk-demobuszor, the main program vrk-mzorplus beside
 # it (an instrument's "Edit Zor+" button hands it over) and the instrument
-# simulator zorsim,
-# starts three simulated instruments A, B and C on one line (paced at the
-# line's rate) and runs the bus monitor against them as COM1 at 115200 baud,
-# with a settings folder of its own; zorsim stops when the monitor ends.
+# simulator zorsim, starts three simulated instruments A, B and C on one line
+# (paced at the line's rate) and runs the bus monitor against them as COM1 at
+# 115200 baud, with a settings folder of its own; zorsim stops when the
+# monitor ends.
 # While it runs, "kill -USR2 <zorsim pid>" (printed below) makes instrument B
 # fall silent, and the next one brings it back. Needs what tools/run-demo.sh
 # installs; the build folder is "build", or VRK_BUILD_DIR.
