@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -83,6 +84,15 @@ inline std::unique_ptr<frm_demobuszor> start_window(const QString& stored_ids,
     w->form_load();
     w->tmr_data->stop();
     return w;
+}
+
+// One pass of the poll loop as a test drives it. A command restarts the
+// poll timer; it is stopped again, so that its tick never starts the
+// window's own loop under the test.
+inline bool pass(frm_demobuszor& w) {
+    const bool more = w.loop_pass();
+    w.tmr_data->stop();
+    return more;
 }
 
 // The system's millisecond counter moved on by whole slots when a test asks.

@@ -195,7 +195,7 @@ private slots:
         QVERIFY(w->mn_file[0]->isEnabled());
         when_shown<frm_id>([](frm_id& d) { click_entry(d.ls_id, "B"); });
         w->mn_file[0]->trigger();
-        QVERIFY(w->loop_pass());
+        QVERIFY(bustest::pass(*w));
         QCOMPARE(w->id_string(), QString("AB"));
         QCOMPARE(int(w->record_table().records.size()), 7);
         VERIFY_PROMPTER_DONE(prompter);
@@ -463,7 +463,7 @@ private slots:
             d.btn_ok->click();
         });
         w->lb_data_Click(4);
-        QVERIFY(w->loop_pass());
+        QVERIFY(bustest::pass(*w));
         // The rebuild read the stored settings back.
         const ChannelRecord& r = w->record_table().records[4];
         QCOMPARE(r.upper_limit, 500.0f);
@@ -475,7 +475,7 @@ private slots:
             d.btn_ok->click();
         });
         w->btn_function[5]->click();
-        QVERIFY(w->loop_pass());
+        QVERIFY(bustest::pass(*w));
         QCOMPARE(stored("Seconds Per Screen"), QString("4"));
         VERIFY_PROMPTER_DONE(prompter);
     }
@@ -490,13 +490,13 @@ private slots:
         QPushButton* save = w->btn_function[6];
         QCOMPARE(save->text(), QString("Sa&ve Data"));
         save->click();
-        QVERIFY(w->loop_pass()); // the start, between two cycles
+        QVERIFY(bustest::pass(*w)); // the start, between two cycles
         const QString path = folder_ + "/Demobus.0.csv";
         QCOMPARE(parts.saver.save_file_path, path);
         QCOMPARE(save->text(), QString("Saving Data"));
         QCOMPARE(save->toolTip(), "Save data to file " + path + " at 0 Sec/Sample");
         for (int i = 0; i < 3; ++i)
-            QVERIFY(w->loop_pass());
+            QVERIFY(bustest::pass(*w));
         const QStringList lines = lines_of(path);
         QCOMPARE(lines.size(), 3 + 3);
         QCOMPARE(lines[2],
@@ -513,8 +513,8 @@ private slots:
                               100.0f * recs[5].previous_value / recs[2].previous_value, "0.00"));
         // Reordered while saving: the rows go on in the next file, under its own header.
         w->lb_name_DragDrop(0, 1);
-        QVERIFY(w->loop_pass());
-        QVERIFY(w->loop_pass());
+        QVERIFY(bustest::pass(*w));
+        QVERIFY(bustest::pass(*w));
         QCOMPARE(lines_of(path).size(), 3 + 4); // the cycle before the reordering
         const QString next = folder_ + "/Demobus.1.csv";
         QCOMPARE(save->toolTip(), "Save data to file " + next + " at 0 Sec/Sample");
@@ -522,10 +522,10 @@ private slots:
         QCOMPARE(lines_of(next)[2],
                  QString("\"Time\",\"lb\",\"lb\",\"lb\",\"lb\",\"lb\",\"lb\",\" EFF-A/B\""));
         save->click();
-        QVERIFY(w->loop_pass());
+        QVERIFY(bustest::pass(*w));
         QCOMPARE(save->text(), QString("Sa&ve"));
         const int rows = int(lines_of(next).size());
-        QVERIFY(w->loop_pass());
+        QVERIFY(bustest::pass(*w));
         QCOMPARE(int(lines_of(next).size()), rows);
         VERIFY_PROMPTER_DONE(prompter);
     }
@@ -538,18 +538,18 @@ private slots:
         auto w = start_window("A", &parts);
         QPushButton* save = w->btn_function[6];
         save->click();
-        QVERIFY(w->loop_pass());
+        QVERIFY(bustest::pass(*w));
         QCOMPARE(save->text(), QString("E&vent Sv"));
         const QString path = folder_ + "/Demobus.0.csv";
         QCOMPARE(save->toolTip(), "Event save data to file " + path);
         for (int i = 0; i < 3; ++i)
-            QVERIFY(w->loop_pass());
+            QVERIFY(bustest::pass(*w));
         QCOMPARE(lines_of(path).size(), 3 + 1); // the row after the start
         QCOMPARE(lines_of(path)[0], QString("# Event Saved Data     #"));
         save->click();
-        QVERIFY(w->loop_pass());
-        QVERIFY(w->loop_pass());
-        QVERIFY(w->loop_pass());
+        QVERIFY(bustest::pass(*w));
+        QVERIFY(bustest::pass(*w));
+        QVERIFY(bustest::pass(*w));
         QCOMPARE(lines_of(path).size(), 3 + 2);
         QCOMPARE(lines_of(path)[4].split(',').size(), 4);
         VERIFY_PROMPTER_DONE(prompter);

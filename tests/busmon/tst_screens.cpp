@@ -1,14 +1,16 @@
 // Pictures of the bus monitor's window for a person to look at: three
-// instruments polled for a while with graphed channels, lamps and boxes, at
-// two window sizes. They land in the test output folder.
+// instruments polled for a while with graphed channels, lamps and boxes,
+// while saving, at two window sizes. They land in the test output folder.
 #include "tests/support/registry.h"
 
+#include "busmon/bus_parts.h"
 #include "busmon/sweep_graph.h"
 #include "common/tolz_time.h"
 #include "tests/busmon/bus_fixture.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 
 using bustest::Bus;
@@ -21,7 +23,7 @@ class TestScreens : public QObject {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms)
-            QVERIFY(w.loop_pass());
+            QVERIFY(bustest::pass(w));
     }
 
 private slots:
@@ -52,7 +54,13 @@ private slots:
         for (const auto& g : graphed)
             tolz::save_setting(names::kMZorPlus, "buszor-Demo", g[0], g[1]);
         tolz::save_setting(names::kMZorPlus, "buszor-Demo", "Seconds Per Screen", "3");
-        auto w = start_window("ABC");
+        tolz::save_setting(names::kMZorPlus, "Directories", "Data Directory",
+                           vrk::test::work_dir());
+        // As the program has it, with its dialogs and data files installed;
+        // saving runs while the pictures are taken.
+        BusParts parts;
+        auto w = start_window("ABC", &parts);
+        w->btn_function[6]->click();
         w->resize(1280, 800);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
