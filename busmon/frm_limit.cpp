@@ -269,7 +269,8 @@ void frm_limit::btn_mzor_Click(int r) {
 }
 
 void frm_limit::btn_ok_Click() {
-    if (!tolz::is_numeric(txt_sec_per_screen->text())) {
+    // Stored as typed, so only a text the window reads back as seconds.
+    if (!tolz::to_double_dot(txt_sec_per_screen->text())) {
         limit_fields::report(txt_sec_per_screen,
                              QStringLiteral("Seconds per screen must be numeric"));
         return;

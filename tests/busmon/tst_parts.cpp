@@ -14,6 +14,7 @@
 #include "tests/busmon/bus_fixture.h"
 #include "tests/busmon/data_lines.h"
 #include "tests/busmon/fake_line.h"
+#include "tests/busmon/stand_in.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -212,6 +213,10 @@ private slots:
                                  << "fast"
                                  << ""
                                  << "Seconds per screen must be numeric";
+        QTest::newRow("seconds with a comma") << "txt_sec_per_screen"
+                                              << "2,5"
+                                              << ""
+                                              << "Seconds per screen must be numeric";
         QTest::newRow("upper") << "txt_ulimit_2"
                                << "abc"
                                << ""
@@ -477,6 +482,34 @@ private slots:
         w->btn_function[5]->click();
         QVERIFY(bustest::pass(*w));
         QCOMPARE(stored("Seconds Per Screen"), QString("4"));
+        VERIFY_PROMPTER_DONE(prompter);
+    }
+
+    void an_instrument_to_the_main_program_and_back() {
+        Bus bus("AB");
+        vrk::test::ScriptedPrompter prompter;
+        bustest::StandIn stand_in(bustest::tty_of(bus.link));
+        tolz::save_setting(names::kMZorPlus, "buszor-Demo", "Base-Executable", stand_in.path);
+        BusParts parts;
+        auto w = start_window("AB", &parts);
+        const int open_before = bustest::open_on(bustest::tty_of(bus.link));
+        bool shown_after = false;
+        when_shown<frm_limit2>([&](frm_limit2& d) {
+            QCOMPARE(d.btn_mzorp->text(), QString("&Edit Zor+ #B"));
+            d.btn_mzorp->click(); // runs the main program at once and waits for it
+            shown_after = d.isVisible();
+            d.btn_cancel->click();
+        });
+        w->lb_data_Click(5); // B's channel 3
+        QVERIFY(bustest::pass(*w));
+        QVERIFY(shown_after);
+        QCOMPARE(stand_in.runs(), (QStringList{"args 1", "arg [-nologo]", "id B",
+                                               QString("tty %1").arg(open_before - 1)}));
+        // Back: the port is open again and both instruments are polled.
+        QCOMPARE(bustest::open_on(bustest::tty_of(bus.link)), open_before);
+        bus.clear_log();
+        QVERIFY(bustest::pass(*w));
+        QCOMPARE(bus.frames_of({"DC0"}), (QStringList{"ADC0", "BDC0"}));
         VERIFY_PROMPTER_DONE(prompter);
     }
 
