@@ -3,6 +3,7 @@
 #include "sim/bus.h"
 #include "sim/channel_settings.h"
 #include "sim/front_panel.h"
+#include "sim/main_poll.h"
 #include "sim/poll.h"
 
 namespace sim {
@@ -255,6 +256,7 @@ void Instrument::install_builtin_handlers() {
     install_poll_handlers(*this);
     install_front_panel_handlers(*this);
     install_bus_handlers(*this);
+    install_main_poll_handlers(*this);
     install_channel_settings_handlers(*this);
 }
 

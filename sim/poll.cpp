@@ -1,16 +1,16 @@
 #include "sim/poll.h"
 
 #include "sim/instrument.h"
+#include "sim/main_poll.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace sim {
-namespace {
 
 // A channel's reading at a moment: a level of 10, 40 or 70 % of full scale,
 // with a slow swing of 5 % of full scale whose period differs by channel,
-// so that the three values move visibly and independently.
+// so that the three values move visibly and independently; less its tare.
 double channel_reading(const Instrument& in, int channel, double now_ms) {
     const QByteArray fs_text = in.value("FS" + QByteArray::number(channel));
     bool ok = false;
@@ -19,10 +19,9 @@ double channel_reading(const Instrument& in, int channel, double now_ms) {
     const double level = 0.1 + 0.3 * (channel - 1);
     const double period_ms = 3000.0 + 1700.0 * channel;
     const double phase = 2 * std::numbers::pi * std::fmod(now_ms, period_ms) / period_ms;
-    return fs * (level + 0.05 * std::sin(phase));
+    const double tare = in.value(tare_key(channel)).toDouble();
+    return fs * (level + 0.05 * std::sin(phase)) - tare;
 }
-
-} // namespace
 
 void install_poll_handlers(Instrument& instrument) {
     instrument.on("DC", [](Instrument& in, const Command& c) {
