@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace sim {
@@ -20,6 +21,22 @@ namespace sim {
 namespace {
 
 constexpr qsizetype kMaxFrame = 512;
+
+// Waits until due_ms (below a millisecond away): a sleep for most of it,
+// and the last stretch, shorter than a wake-up can be trusted to hit,
+// watched on the clock, so that a character leaves when its time has come
+// rather than when the system gets round to it.
+void wait_until(double due_ms) {
+    constexpr double kWatched = 0.06;
+    const double ahead = due_ms - now_ms() - kWatched;
+    if (ahead > 0) {
+        const long ns = long(ahead * 1e6);
+        timespec ts{ns / 1000000000L, ns % 1000000000L};
+        nanosleep(&ts, nullptr);
+    }
+    while (now_ms() < due_ms) {
+    }
+}
 
 bool is_id_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*';
@@ -109,6 +126,10 @@ Simulator::~Simulator() {
 }
 
 bool Simulator::open(QString* error) {
+    // The line's characters are timed to tens of microseconds; the default
+    // slack of 50 us on every sleep of this thread would hold each of them
+    // back by up to that much.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     detach();
     if (!pty_->open(error)) return false;
     {
@@ -402,14 +423,12 @@ void Simulator::deliver_frames() {
         const double wait = rx_frames_.front().due_ms - now_ms();
         if (wait > 0) {
             // As in pump(): below a millisecond a timer would be late by up
-            // to one, so the rest is slept exactly.
+            // to one, so the rest is waited exactly.
             if (wait < 1.0) {
-                const long ns = long(wait * 1e6);
-                timespec ts{ns / 1000000000L, ns % 1000000000L};
-                nanosleep(&ts, nullptr);
+                wait_until(rx_frames_.front().due_ms);
                 continue;
             }
-            rx_timer_.start(int(std::ceil(wait)));
+            rx_timer_.start(int(std::floor(wait)));
             return;
         }
         const QByteArray raw = rx_frames_.front().raw;
@@ -601,6 +620,8 @@ void Simulator::pump() {
             // A character is there once its ten bits have gone down the line.
             const double sent = std::floor((now - c.start_ms) / c.char_ms + 1e-9);
             due = sent < 0 ? 0 : std::min<qsizetype>(len, qsizetype(std::min(sent, double(len))));
+            // The receiver hands on whole blocks, and the piece's end.
+            if (due < len) due = c.written + (due - c.written) / receive_fifo_ * receive_fifo_;
         }
         while (c.written < due) {
             const ssize_t n = ::write(pty_->master_fd(), c.bytes.constData() + c.written,
@@ -619,18 +640,19 @@ void Simulator::pump() {
             due = len;
         }
         if (c.written < len) {
-            const double next = c.start_ms + double(c.written + 1) * c.char_ms;
+            const qsizetype block_end = std::min(len, c.written + receive_fifo_);
+            const double next = c.start_ms + double(block_end) * c.char_ms;
             const double wait = next - now_ms();
             // A timer wakes on whole milliseconds, which at rates above
             // 10000 baud would hold each character back by up to one; there
-            // the waits are slept exactly instead.
+            // the waits below one are slept exactly instead, and a longer
+            // one wakes early for the rest.
             if (c.char_ms < 1.0 && wait > 0 && wait < 1.0) {
-                const long ns = long(wait * 1e6);
-                timespec ts{ns / 1000000000L, ns % 1000000000L};
-                nanosleep(&ts, nullptr);
+                wait_until(next);
                 continue;
             }
-            pump_timer_.start(std::max(0, int(std::ceil(wait))));
+            pump_timer_.start(
+                std::max(0, int(c.char_ms < 1.0 ? std::floor(wait) : std::ceil(wait))));
             return;
         }
         line_free_ms_ = c.char_ms > 0 ? c.start_ms + double(len) * c.char_ms : now;

@@ -50,6 +50,30 @@ private slots:
         QVERIFY2(fast < 30, qPrintable(QString::number(fast)));
     }
 
+    void the_receiver_hands_on_blocks() {
+        sim::Simulator s;
+        s.instrument().set_version_reply(kLongReply);
+        s.set_pacing_baud(9600); // 1.04 ms a character
+        s.set_receive_fifo(14);
+        QVERIFY(s.open());
+        PtyClient host;
+        QVERIFY(host.open(s.slave_path()));
+        QByteArray got;
+        const double ms = reply_time(s, host, "AVR\n", &got);
+        QCOMPARE(got, kLongReply + "\r");
+        QVERIFY2(ms >= 100 && ms < 160, qPrintable(QString::number(ms)));
+        // Seven blocks of 14 and the last two characters: none of them
+        // before its last character's time.
+        QVERIFY2(host.arrivals.size() <= 8, qPrintable(QString::number(host.arrivals.size())));
+        const double start = s.log().front().ms;
+        qsizetype in = 0;
+        for (const simtest::Arrival& a : host.arrivals) {
+            in += a.bytes.size();
+            QVERIFY(a.ms - start >= in * 10000.0 / 9600 - 0.5);
+            QVERIFY(in % 14 == 0 || in == got.size());
+        }
+    }
+
     void pacing_follows_the_line() {
         sim::Simulator s;
         s.instrument().set_version_reply(kLongReply);
