@@ -52,7 +52,7 @@ public:
     explicit frm_mzorplus(QWidget* parent = nullptr);
     ~frm_mzorplus() override;
 
-    // ---- Controls ---------------------------------------------------------------------
+    // ---- Controls ---------------------------------------------------------------------------
     // Control arrays hold their design member 0 from the start; the others
     // are made by create_main_controls.
     QWidget* client;               // the drawing area; the controls live on it
@@ -117,7 +117,7 @@ public:
     void config_changed() override;
     QString technical_info_text() override;
 
-    // ---- Task queue and main loop ---------------------------------------------------------
+    // ---- Task queue and main loop -----------------------------------------------------------
     void post_task(Long code);
     Long next_task();
     Long peek_task() const;
@@ -134,7 +134,7 @@ public:
     // application's event loop with status 0.
     void set_program_end(std::function<void()> end);
 
-    // ---- State, for the window's other parts and for tests ---------------------------------
+    // ---- State, for the window's other parts and for tests ----------------------------------
     const mainwin::TaskQueue& tasks() const { return queue_; }
     const mainwin::GraphingGate& gate() const { return gate_; }
     bool quit_flag() const { return quit_; }
@@ -173,7 +173,7 @@ public:
     // The word of forced logic outputs, sent with "IO".
     Integer forced_output() const { return forced_output_; }
 
-    // ---- Poll cycle and live display ------------------------------------------------------------
+    // ---- Poll cycle and live display --------------------------------------------------------
     void poll_cycle();
     // Task 1000 + i: the text of limit box i becomes a graphing limit.
     void enter_graph_limit(Integer i);
@@ -189,7 +189,7 @@ public:
     // The window's back colour now (BGR).
     Long window_back_color() const;
 
-    // ---- Real-time graph ------------------------------------------------------------------------
+    // ---- Real-time graph --------------------------------------------------------------------
     // The plotting step of a poll cycle: the four fields of "EC0" and
     // whether the saver wrote a row for the sample.
     void plot_sample(const mainwin::live::EcReply& sample, bool saved);
@@ -198,7 +198,7 @@ public:
     void draw_graph_frame();
     void set_graph_limits(double factor, Integer mode);
 
-    // ---- Data saving ----------------------------------------------------------------------------
+    // ---- Data saving ------------------------------------------------------------------------
     // Closes the data file; deletes it when no row was written to it.
     void close_data_file();
     bool prepare_data_file(bool ask);
@@ -210,9 +210,8 @@ public:
     bool save_sample(const QString& seconds, const QString& v1, const QString& v2,
                      const QString& v3);
 
-    // ---- View settings
-    // ---------------------------------------------------------------------------- Everything is
-    // kept per serial port; the channels per instrument ID too.
+    // ---- View settings ----------------------------------------------------------------------
+    // Everything is kept per serial port; the channels per instrument ID too.
     void load_graph_settings();
     void save_channel_graph_settings();
     void store_view_settings();
@@ -223,8 +222,7 @@ public:
     void apply_graph_style();
     void apply_graph_colors();
 
-    // ---- Layout
-    // -------------------------------------------------------------------------------------
+    // ---- Layout -----------------------------------------------------------------------------
     void create_main_controls();
     void layout_main_window();
     // Height := inner height x height_fraction; Width := the smaller of the
@@ -233,9 +231,8 @@ public:
                         Integer font_size);
     bool layout_busy() const { return layout_busy_; }
 
-    // ---- Menus, keys, test mode
-    // ------------------------------------------------------------------ Sends "T1" or "T0" unless
-    // the instrument is already in that mode.
+    // ---- Menus, keys, test mode -------------------------------------------------------------
+    // Sends "T1" or "T0" unless the instrument is already in that mode.
     void set_test_mode(bool on);
     void refresh_channels();
     void run_file_task(Long code);
@@ -243,8 +240,7 @@ public:
     void toggle_forced_output(Long code);
     void update_menu_enabling();
 
-    // ---- Service diagnostics
-    // ----------------------------------------------------------------------
+    // ---- Service diagnostics ----------------------------------------------------------------
     void run_misc_task(Long code);
 
 protected:
