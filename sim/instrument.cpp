@@ -1,6 +1,7 @@
 #include "sim/instrument.h"
 
 #include "sim/bus.h"
+#include "sim/calibration.h"
 #include "sim/channel_settings.h"
 #include "sim/front_panel.h"
 #include "sim/poll.h"
@@ -256,6 +257,7 @@ void Instrument::install_builtin_handlers() {
     install_front_panel_handlers(*this);
     install_bus_handlers(*this);
     install_channel_settings_handlers(*this);
+    install_calibration_handlers(*this);
 }
 
 } // namespace sim
