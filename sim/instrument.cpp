@@ -2,6 +2,7 @@
 
 #include "sim/analog.h"
 #include "sim/bus.h"
+#include "sim/calibration.h"
 #include "sim/channel_settings.h"
 #include "sim/channel_setup.h"
 #include "sim/front_panel.h"
@@ -250,6 +251,7 @@ void Instrument::install_builtin_handlers() {
     install_analog_handlers(*this);
     install_stream_handlers(*this);
     install_channel_setup_handlers(*this);
+    install_calibration_handlers(*this);
 }
 
 } // namespace sim
