@@ -6,10 +6,9 @@
 #include "bench/bench_support.h"
 #include "link/rs232.h"
 #include "platform/serial_port.h"
-#include "platform/twips.h"
 #include "sim/simulator_thread.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -32,8 +31,7 @@ double exchanges_per_second(int seconds) {
 
 int main(int argc, char** argv) {
     bench::Environment env;
-    QApplication app(argc, argv);
-    platform::twips::install_font_substitutions();
+    QCoreApplication app(argc, argv);
 
     sim::SimulatorThread sim;
     sim.call([&](sim::Simulator& s) {

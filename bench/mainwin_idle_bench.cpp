@@ -5,9 +5,9 @@
 // each (or the seconds given as the first argument).
 #include "bench/bench_support.h"
 #include "bench/main_window_bench.h"
+#include "link/link_ui.h"
 #include "mainwin/frm_mzorplus.h"
 #include "platform/clock.h"
-#include "platform/twips.h"
 #include "sim/simulator_thread.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     bench::Environment env;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
     sim::SimulatorThread sim;

@@ -3,15 +3,12 @@
 // second as a ratio to what the line can carry for the exchanges the passes
 // make (every character of every command and reply, both ways, at ten bits
 // a character), and the share of one core this process used meanwhile.
-// The serial receiver hands characters on as a 16550's 14-character FIFO
-// would (the second argument sets another block; 1 wakes the program for
-// every single character, which no real port does).
 #include "bench/bench_support.h"
 #include "bench/main_window_bench.h"
 #include "common/tolz_time.h"
 #include "mainwin/frm_mzorplus.h"
 #include "platform/clock.h"
-#include "platform/twips.h"
+#include "link/link_ui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,9 +71,8 @@ int main(int argc, char** argv) {
     bench::Environment env;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    const int fifo = argc > 2 ? std::max(1, atoi(argv[2])) : 14;
 
     const QString zorsim =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/zorsim");
@@ -87,8 +83,8 @@ int main(int argc, char** argv) {
     const QString line = env.tmp.path() + QStringLiteral("/com1");
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(zorsim, {QStringLiteral("--baud"), QString::number(kBaud), QStringLiteral("--fifo"),
-                       QString::number(fifo), QStringLiteral("--link"), line});
+    sim.start(zorsim,
+              {QStringLiteral("--baud"), QString::number(kBaud), QStringLiteral("--link"), line});
     if (!sim.waitForReadyRead(5000) || !QFileInfo::exists(line)) {
         std::fprintf(stderr, "zorsim did not start\n");
         return 1;
@@ -122,9 +118,9 @@ int main(int argc, char** argv) {
             const double chars_per_pass = wire.polls ? double(wire.chars) / wire.polls : 0;
             const double limit = chars_per_pass > 0 ? kBaud / 10.0 / chars_per_pass : 0;
             std::printf("passes %llu in %.1f s, %.1f polls/s, %.1f characters a pass, "
-                        "line limit %.1f polls/s, receiver blocks of %d\n",
+                        "line limit %.1f polls/s\n",
                         static_cast<unsigned long long>(form.pass_count() - passes), elapsed_s,
-                        polls_per_s, chars_per_pass, limit, fifo);
+                        polls_per_s, chars_per_pass, limit);
             std::printf("ratio %.3f\n", limit > 0 ? polls_per_s / limit : 0.0);
             std::printf("cpu_pct %.2f\n", cpu_pct);
             std::printf("exchange_ms %.3f\n", wire.exchange_ms());

@@ -38,7 +38,7 @@ State& state() {
 }
 
 void tell(const QString& text, const QString& buttons) {
-    gib::gmb_show(text, buttons, 0, QString(), QStringLiteral("Courier New"), 0, 8, 36);
+    gib::gmb_show({text, buttons, 0, QString(), QString::fromLatin1(gib::kDefaultFont)});
 }
 
 // Shows the dialog; true when it was closed with "O&K".
@@ -67,10 +67,10 @@ void dtdr_init(const QString& regkey) {
         s.last_tested = d;
         if (tolz::dir_is_writable(d)) return;
         const Integer answer = gib::gmb_show(
-            QStringLiteral("No writeable data directory was selected.") + names::kCrLf +
-                names::kCrLf + QStringLiteral("Select a directory, or exit the program?"),
-            QStringLiteral("Select Directory|Exit Program"), 48, QString(),
-            QStringLiteral("Courier New"), 0, 8, 36);
+            {QStringLiteral("No writeable data directory was selected.") + names::kCrLf +
+                 names::kCrLf + QStringLiteral("Select a directory, or exit the program?"),
+             QStringLiteral("Select Directory|Exit Program"), gib::kSchemeYellow, QString(),
+             QString::fromLatin1(gib::kDefaultFont)});
         if (answer != 0) tolz::end_program_now(1);
     }
 }

@@ -72,7 +72,7 @@ template <class W> W* make(QWidget* parent, const char* name, double w, double h
 frm_data_dir::frm_data_dir(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_data_dir"));
     setWindowTitle(QStringLiteral("Save Options"));
-    layout::set_font(this, QStringLiteral("MS Sans Serif"), 9.75f, 0);
+    layout::set_font(this, platform::fonts::kFormFont);
 
     lb_desc = make<QLabel>(this, "lb_desc", 6855, 1215);
     lb_desc->setWordWrap(true);
@@ -107,8 +107,7 @@ frm_data_dir::frm_data_dir(QWidget* parent) : QDialog(parent) {
     tw::set_fixed_border(this);
     loaded_ = true;
     form_resize();
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
 }
 
 void frm_data_dir::form_load() {

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -24,10 +25,7 @@ namespace tw = platform::twips;
 const QString kCaption = QStringLiteral("GIB");
 const QString kCountdownLead = QStringLiteral("<= ");
 const QString kSecondsLeft = QStringLiteral(" seconds left");
-// The button codes, two characters each.
-const QString kButtonCodes = QStringLiteral("?/?_?!?g?y?r?b?i?.?<?>? ");
 constexpr int kTickMs = 102;
-constexpr int kMostEntries = 100;
 constexpr double kMostTenths = 2147483647.0;
 // Far beyond any screen; keeps the font search finite.
 constexpr Long kLargestFontSize = 1000;
@@ -56,7 +54,54 @@ void prepare_text_box(QTextEdit* box) {
     box->document()->setDocumentMargin(2);
 }
 
+// The box in use: each call has a window of its own, so that a box shown
+// from a handler while another waits never hands its answer to the other's
+// caller.
+QPointer<frm_gib>& current_box() {
+    static QPointer<frm_gib> box;
+    return box;
+}
+
+class GibWindow : public gib::detail::BoxWindow {
+public:
+    Integer show(const platform::GmbRequest& req) override {
+        auto* box = new frm_gib;
+        box->gmb_init(req.prompt, req.buttons, req.style, req.title, req.font, req.wait_s,
+                      req.min_font, req.max_font);
+        current_box() = box;
+        box->build_box();
+        if (!(req.style & gib::kStyleModeless)) {
+            box->exec();
+            const Integer result = box->gmb_ret();
+            if (current_box() == box) {
+                current_box() = nullptr;
+                gib::detail::box_gone();
+            }
+            delete box;
+            return result;
+        }
+        const QPointer<frm_gib> shown = box;
+        box->show();
+        tolz::pause_ms(0);
+        return shown ? shown->gmb_ret() : Integer(-1);
+    }
+
+    void take_down() override {
+        frm_gib* box = current_box().data();
+        current_box() = nullptr;
+        if (!box) return;
+        box->take_down();
+        // A modal box belongs to the call that waits on it; a modeless one to nobody.
+        if (box->style() & gib::kStyleModeless) box->deleteLater();
+    }
+};
+
 } // namespace
+
+void frm_gib::install_box_window() {
+    static GibWindow window;
+    gib::detail::set_box_window(&window);
+}
 
 frm_gib::frm_gib(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_gib"));
@@ -125,108 +170,78 @@ void frm_gib::build_box() {
     focus_index_ = 0;
     cancel_button_ = nullptr;
     scrolls_ = false;
-    records_.clear();
-    const double g = layout::layout_gap();
-    gap_ = g;
+    // The box lays out with its own gap, whatever pass its caller is in.
+    const layout::GapScope caller_gaps;
+    layout::start_layout(txt_mssga, -1, -1, -1);
+    gap_ = layout::layout_gap();
 
     setWindowTitle(title_.isEmpty() ? kCaption : title_ + u' ' + tolz::now_stamp());
+    make_buttons();
+    font_size_ = choose_font_size();
 
-    // Buttons: the non-empty entries of the list, their codes read.
-    QStringList entries;
-    if (!buttons_.isEmpty() && style_ != gib::kStyleModeless) {
-        std::vector<QString> parts(kMostEntries + 1);
-        const int n = tolz::split_into(buttons_, QStringLiteral("|"), parts);
-        for (int i = 0; i < n; ++i)
-            if (!parts[static_cast<size_t>(i)].isEmpty()) entries << parts[static_cast<size_t>(i)];
-    }
+    layout::set_font(this, font_name_, static_cast<Single>(font_size_), layout::kFontBold);
+    layout::copy_font(txt_mssga, this);
+    txt_mssga->setTabStopDistance(tw::tab_stop_pixels(txt_mssga->font()));
+    layout::start_layout(txt_mssga, -1, -1, -1);
+
+    const Measures m = measure(font());
+    const double w_t = size_text_box(m);
+    apply_colours();
+    place_buttons(m, w_t);
+    start_bar(m);
+
+    txt_mssga->setPlainText(text_);
+    set_text_alignment(txt_mssga, (style_ & gib::kStyleCentred) ? Qt::AlignHCenter : Qt::AlignLeft);
+    layout::set_drawing_scale(pic_timeline, 0, 1, 1, 0);
+
+    if (scrolls_) show_scrolling_text();
+
+    built_ = true;
+    final_fit();
+}
+
+void frm_gib::make_buttons() {
+    list_ = gib::parse_button_list(buttons_, style_);
     btn_arr[0]->hide();
-    button_count_ = static_cast<Integer>(entries.size());
-
-    std::vector<GmbRow> rows(1);
-    for (int j = 0; j < entries.size(); ++j) {
-        GmbButton rec;
-        rec.style_bits = layout::kFontBold;
-        QPushButton* btn = layout::load_show_button(this, btn_arr, j);
-        QString caption = entries[j];
-        const qsizetype tip = caption.indexOf(QLatin1String("?:"));
-        layout::set_tool_tip(btn, tip >= 0 ? caption.mid(tip + 2) : QString());
-        if (tip >= 0) caption.truncate(tip);
-        while (caption.startsWith(u'?')) {
-            const QString code = caption.left(2);
-            if (code.size() < 2 || tolz::find_in_list(code, QString(), kButtonCodes).isEmpty())
-                break;
-            caption.remove(0, 2);
-            const char16_t c = code[1].unicode();
-            switch (c) {
-            case u'/':
-                rec.style_bits |= layout::kFontItalic;
-                break;
-            case u'_':
-                rec.disabled = true;
-                break;
-            case u'!':
-                focus_index_ = static_cast<Integer>(j);
-                break;
-            case u'g':
-                rec.colour = tw::rgb(0, 255, 0);
-                break;
-            case u'y':
-                rec.colour = tw::rgb(255, 255, 0);
-                break;
-            case u'r':
-                rec.colour = tw::rgb(255, 0, 0);
-                break;
-            case u'b':
-                rec.colour = tw::rgb(0, 0, 255);
-                break;
-            case u'i':
-                rec.spacer = true;
-                break;
-            default: // a row code
-                if (j > 0) rows.emplace_back();
-                rows.back().align = code;
-                rows.back().half = c == u' ';
-                break;
-            }
-        }
-        rec.caption = caption;
-        rec.row = static_cast<int>(rows.size()) - 1;
-        records_.push_back(rec);
+    button_count_ = static_cast<Integer>(list_.buttons.size());
+    focus_index_ = list_.focus_index;
+    for (size_t j = 0; j < list_.buttons.size(); ++j) {
+        QPushButton* btn = layout::load_show_button(this, btn_arr, static_cast<int>(j));
+        layout::set_tool_tip(btn, list_.buttons[j].tooltip);
     }
-    const int last_row = records_.empty() ? 0 : records_.back().row;
+}
 
-    // Sizes of everything in a font.
-    struct Measures {
-        double h = 0, wb = 0, r = 0, tw = 0, th = 0;
-        std::vector<double> row_widths;
-    };
-    auto measure = [&](const QFont& f) {
-        Measures m;
-        m.h = tw::text_height(f, QStringLiteral("Mj")) * 1.25;
-        m.row_widths.assign(rows.size(), 0);
-        for (const GmbButton& b : records_)
-            m.row_widths[static_cast<size_t>(b.row)] +=
-                g + tw::text_width(f, QStringLiteral("MM") + b.caption);
-        for (double& w : m.row_widths)
-            w -= g;
-        if (!records_.empty()) m.wb = *std::max_element(m.row_widths.begin(), m.row_widths.end());
-        m.r = records_.empty() ? 0 : (g + m.h) * (last_row + 1);
-        m.tw = tw::text_width(f, text_);
-        m.th = tw::text_height(f, text_);
-        return m;
-    };
+QFont frm_gib::font_at(Long size) const {
+    QFont f = font();
+    f.setFamily(font_name_);
+    f.setPointSizeF(static_cast<double>(size));
+    f.setBold(true);
+    f.setItalic(false);
+    f.setUnderline(false);
+    return f;
+}
+
+frm_gib::Measures frm_gib::measure(const QFont& f) const {
+    const double g = gap_;
+    Measures m;
+    m.h = tw::text_height(f, QStringLiteral("Mj")) * 1.25;
+    m.row_widths.assign(list_.rows.size(), 0);
+    for (const gib::GmbButton& b : list_.buttons)
+        m.row_widths[static_cast<size_t>(b.row)] +=
+            g + tw::text_width(f, QStringLiteral("MM") + b.caption);
+    for (double& w : m.row_widths)
+        w -= g;
+    if (!list_.buttons.empty()) m.wb = *std::max_element(m.row_widths.begin(), m.row_widths.end());
+    m.r = list_.buttons.empty() ? 0 : (g + m.h) * (list_.buttons.back().row + 1);
+    m.tw = tw::text_width(f, text_);
+    m.th = tw::text_height(f, text_);
+    return m;
+}
+
+Long frm_gib::choose_font_size() const {
+    const double g = gap_;
     const double sw = tw::screen_width(), sh = tw::screen_height();
-    const double extra_w = layout::width(this) - layout::scale_width(this);
     const double extra_h = layout::height(this) - layout::scale_height(this);
-    auto font_at = [&](Long s) {
-        QFont f = font();
-        f.setFamily(font_name_);
-        f.setPointSizeF(static_cast<double>(s));
-        f.setBold(true);
-        f.setItalic(false);
-        f.setUnderline(false);
-        return f;
-    };
     Long size = min_font_;
     for (Long s = min_font_; s <= max_font_; ++s) {
         const Measures m = measure(font_at(s));
@@ -235,14 +250,14 @@ void frm_gib::build_box() {
         if (!fits) break;
         size = s;
     }
-    font_size_ = size;
+    return size;
+}
 
-    layout::set_font(this, font_name_, static_cast<Single>(size), layout::kFontBold);
-    layout::copy_font(txt_mssga, this);
-    txt_mssga->setTabStopDistance(tw::tab_stop_pixels(txt_mssga->font()));
-    layout::start_layout(txt_mssga, -1, -1, -1);
-
-    const Measures m = measure(font());
+double frm_gib::size_text_box(const Measures& m) {
+    const double g = gap_;
+    const double sw = tw::screen_width(), sh = tw::screen_height();
+    const double extra_w = layout::width(this) - layout::scale_width(this);
+    const double extra_h = layout::height(this) - layout::scale_height(this);
     double w_t = std::max(m.wb, m.tw + 3 * g);
     layout::set_width(txt_mssga, w_t);
     layout::set_height(txt_mssga, m.th + 3 * g);
@@ -270,10 +285,11 @@ void frm_gib::build_box() {
     }
     layout::set_height(this,
                        extra_h + layout::top(txt_mssga) + layout::height(txt_mssga) + m.h + 2 * g);
-
-    // Text box: border, alignment and colours.
     txt_mssga->setFrameShape((style_ & gib::kStyleBorder) ? QFrame::Box : QFrame::NoFrame);
-    const Qt::Alignment align = (style_ & gib::kStyleCentred) ? Qt::AlignHCenter : Qt::AlignLeft;
+    return w_t;
+}
+
+void frm_gib::apply_colours() {
     QPalette window_palette = palette();
     QColor text_back = window_palette.color(QPalette::Window);
     QColor text_fore = window_palette.color(QPalette::WindowText);
@@ -304,40 +320,51 @@ void frm_gib::build_box() {
     text_palette.setColor(QPalette::Window, text_back);
     text_palette.setColor(QPalette::Text, text_fore);
     txt_mssga->setPalette(text_palette);
+    // The window's text colour is the text's (the endless bar fills with it).
+    window_palette.setColor(QPalette::WindowText, text_fore);
+    setPalette(window_palette);
+}
 
-    // Rows: where each starts and how high it is.
+void frm_gib::place_buttons(const Measures& m, double w_t) {
+    const double g = gap_;
+    const double extra_w = layout::width(this) - layout::scale_width(this);
     const double inner_w = layout::scale_width(this);
     const double full_w = extra_w + w_t + 2 * g;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        GmbRow& row = rows[r];
-        row.width = m.row_widths[r];
-        row.height = row.half ? (g + m.h) / 2 : g + m.h;
-        row.top = r == 0 ? layout::top(txt_mssga) + layout::height(txt_mssga) + g
-                         : rows[r - 1].top + rows[r - 1].height;
-    }
-    auto row_start = [&](const GmbRow& row) {
-        if (row.align == QLatin1String("?<")) return g;
-        if (row.align == QLatin1String("?>")) return inner_w - g - row.width;
-        return (full_w - row.width) / 2;
+    // Where each row starts and how high it is.
+    row_tops_.assign(list_.rows.size(), 0);
+    std::vector<double> starts(list_.rows.size(), 0);
+    const auto row_height = [&](const gib::GmbRow& row) {
+        return row.half ? (g + m.h) / 2 : g + m.h;
     };
+    for (size_t r = 0; r < list_.rows.size(); ++r) {
+        const gib::GmbRow& row = list_.rows[r];
+        row_tops_[r] = r == 0 ? layout::top(txt_mssga) + layout::height(txt_mssga) + g
+                              : row_tops_[r - 1] + row_height(list_.rows[r - 1]);
+        if (row.align == QLatin1String("?<"))
+            starts[r] = g;
+        else if (row.align == QLatin1String("?>"))
+            starts[r] = inner_w - g - m.row_widths[r];
+        else
+            starts[r] = (full_w - m.row_widths[r]) / 2;
+    }
 
-    const std::optional<Long> window_back =
-        tw::bgr_from_color(window_palette.color(QPalette::Window));
+    const std::optional<Long> window_back = tw::bgr_from_color(palette().color(QPalette::Window));
     double x = 0;
     int current_row = -1;
-    for (size_t j = 0; j < records_.size(); ++j) {
-        const GmbButton& rec = records_[j];
+    for (size_t j = 0; j < list_.buttons.size(); ++j) {
+        const gib::GmbButton& rec = list_.buttons[j];
         QPushButton* btn = btn_arr[j];
         if (rec.row != current_row) {
             current_row = rec.row;
-            x = row_start(rows[static_cast<size_t>(current_row)]);
+            x = starts[static_cast<size_t>(current_row)];
         }
         layout::set_bounds(
-            btn, whole_twips(rows[static_cast<size_t>(rec.row)].top), whole_twips(x),
+            btn, whole_twips(row_tops_[static_cast<size_t>(rec.row)]), whole_twips(x),
             whole_twips(m.h),
             whole_twips(layout::text_width_of(this, QStringLiteral("MM") + rec.caption)));
         layout::copy_font(btn, this);
-        layout::set_font(btn, font().family(), static_cast<Single>(size), rec.style_bits);
+        layout::set_font(btn, font().family(), static_cast<Single>(font_size_),
+                         layout::kFontBold | (rec.italic ? layout::kFontItalic : 0));
         btn->setText(rec.caption);
         x += layout::width(btn) + g;
         if (rec.spacer) {
@@ -354,42 +381,34 @@ void frm_gib::build_box() {
         connect(btn, &QPushButton::clicked, this, [this, index] { on_click(index); });
         btn->setDefault(false);
     }
-    if (records_.size() == 1) {
+    if (list_.buttons.size() == 1) {
         cancel_button_ = btn_arr[0];
         btn_arr[0]->setDefault(true);
     } else {
-        for (size_t j = 0; j < records_.size(); ++j) {
-            if (records_[j].caption == QLatin1String("Cancel")) cancel_button_ = btn_arr[j];
-            if (records_[j].caption == QLatin1String("OK")) btn_arr[j]->setDefault(true);
+        for (size_t j = 0; j < list_.buttons.size(); ++j) {
+            if (list_.buttons[j].caption == QLatin1String("Cancel")) cancel_button_ = btn_arr[j];
+            if (list_.buttons[j].caption == QLatin1String("OK")) btn_arr[j]->setDefault(true);
         }
     }
+}
 
-    window_palette.setColor(QPalette::WindowText, text_fore);
-    setPalette(window_palette);
-
-    // The bar.
+void frm_gib::start_bar(const Measures& m) {
+    const double g = gap_;
     position_ = 0;
     step_ = 0;
-    if (tenths_ != 0) {
-        layout::set_bounds(pic_timeline, whole_twips(rows[static_cast<size_t>(last_row)].top),
-                           whole_twips(g), whole_twips(m.h / 2), whole_twips(m.tw + 3 * g));
-        pic_timeline->setFrameStyle(QFrame::Box | QFrame::Plain);
-        pic_timeline->setLineWidth(1);
-        pic_timeline->show();
-        if (tenths_ > 0) step_ = 1.0 / static_cast<double>(tenths_);
-        gibTimer1->start(kTickMs);
-    } else {
+    if (tenths_ == 0) {
         pic_timeline->hide();
+        return;
     }
-
-    txt_mssga->setPlainText(text_);
-    set_text_alignment(txt_mssga, align);
-    layout::set_drawing_scale(pic_timeline, 0, 1, 1, 0);
-
-    if (scrolls_) show_scrolling_text();
-
-    built_ = true;
-    final_fit();
+    // At the last button row: the first row's top, as a timed box has no buttons.
+    const int last_row = list_.buttons.empty() ? 0 : list_.buttons.back().row;
+    layout::set_bounds(pic_timeline, whole_twips(row_tops_[static_cast<size_t>(last_row)]),
+                       whole_twips(g), whole_twips(m.h / 2), whole_twips(m.tw + 3 * g));
+    pic_timeline->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pic_timeline->setLineWidth(1);
+    pic_timeline->show();
+    if (tenths_ > 0) step_ = 1.0 / static_cast<double>(tenths_);
+    gibTimer1->start(kTickMs);
 }
 
 void frm_gib::show_scrolling_text() {
@@ -435,8 +454,7 @@ void frm_gib::final_fit() {
     }
     layout::set_width(this, (layout::width(this) - layout::scale_width(this)) + g + right);
     layout::set_height(this, (layout::height(this) - layout::scale_height(this)) + g + bottom);
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
     fitting_ = false;
 }
 
@@ -475,14 +493,14 @@ void frm_gib::on_click(int index) {
 
 bool frm_gib::nothing_closes_it() const {
     if ((style_ & gib::kStyleModeless) || tenths_ > 0) return false;
-    for (size_t j = 0; j < records_.size(); ++j)
-        if (!records_[j].spacer && !records_[j].disabled) return false;
+    for (const gib::GmbButton& b : list_.buttons)
+        if (!b.spacer && !b.disabled) return false;
     return true;
 }
 
 void frm_gib::take_down_now() {
     // The box in use goes through the module, which clears its flag.
-    if (gib::detail::is_current(this)) gib::gmb_unload();
+    if (current_box() == this) gib::gmb_unload();
     if (isVisible()) take_down();
 }
 

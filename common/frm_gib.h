@@ -2,6 +2,7 @@
 // The window of the suite's message box (see common/gib.h): it keeps the
 // parameters of one box, lays out its text and buttons by itself, runs the
 // count-down or the endless bar, and stores the index of the clicked button.
+#include "common/gib_buttons.h"
 #include "common/types.h"
 
 #include <QDialog>
@@ -39,6 +40,9 @@ public:
     // Hides the box and stops its timer (the module's gmb_unload calls it).
     void take_down();
 
+    // Makes this window the module's box (common_ui::install calls it).
+    static void install_box_window();
+
     // What the box was built with, for its callers and tests.
     const QString& prompt() const { return text_; }
     Long style() const { return style_; }
@@ -57,19 +61,25 @@ protected:
     void reject() override;
 
 private:
-    struct GmbButton {
-        QString caption;
-        std::optional<Long> colour; // nothing: the default button face
-        bool spacer = false;
-        int row = 0;
-        Integer style_bits = 0;
-        bool disabled = false;
+    // Sizes of the box's parts in one font, in twips.
+    struct Measures {
+        double h = 0;          // button height
+        double wb = 0;         // the widest row of buttons
+        double r = 0;          // the band of button rows
+        double tw = 0, th = 0; // the text
+        std::vector<double> row_widths;
     };
-    struct GmbRow {
-        QString align; // "" or "?." centred, "?<" left, "?>" right
-        double width = 0, height = 0, top = 0;
-        bool half = false;
-    };
+    // The steps of build_box.
+    void make_buttons();
+    Measures measure(const QFont& f) const;
+    QFont font_at(Long size) const;
+    Long choose_font_size() const;
+    // Sizes the text box and the window; gives the text box's width W_t.
+    double size_text_box(const Measures& m);
+    // Colours of the scheme: the window's palette and the text's.
+    void apply_colours();
+    void place_buttons(const Measures& m, double w_t);
+    void start_bar(const Measures& m);
 
     void show_scrolling_text();
     void focus_usable_button();
@@ -97,11 +107,12 @@ private:
     Integer button_count_ = 0;
 
     double gap_ = 60;
+    gib::GmbButtonList list_;
+    std::vector<double> row_tops_;
 
     Long font_size_ = 0;
     bool built_ = false;
     bool fitting_ = false;
     bool scrolls_ = false;
-    std::vector<GmbButton> records_;
     QPushButton* cancel_button_ = nullptr;
 };

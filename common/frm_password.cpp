@@ -29,7 +29,7 @@ void at_least_hint_height(QWidget* w) {
 frm_password::frm_password(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_password"));
     tw::set_no_control_box(this);
-    layout::set_font(this, QStringLiteral("MS Sans Serif"), 9.75f, 0);
+    layout::set_font(this, platform::fonts::kFormFont);
 
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("lb_title_0"));
@@ -105,8 +105,7 @@ void frm_password::form_load() {
     btn_ok->setText(QStringLiteral("O&k"));
     btn_cancel->setText(QStringLiteral("&Cancel"));
 
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
 }
 
 void frm_password::btn_ok_click() {

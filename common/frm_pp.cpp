@@ -26,7 +26,7 @@ frm_pp::frm_pp(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Display Data"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    layout::set_font(this, QStringLiteral("MS Sans Serif"), 9.75f, 0);
+    layout::set_font(this, platform::fonts::kFormFont);
 
     rt_out = new QPlainTextEdit(this);
     rt_out->setObjectName(QStringLiteral("rt_out"));
@@ -49,8 +49,7 @@ frm_pp::frm_pp(QWidget* parent) : QDialog(parent) {
 
     layout::set_width(this, 4605);
     layout::set_height(this, 3930);
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
     form_resize();
 }
 

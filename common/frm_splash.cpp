@@ -23,8 +23,8 @@ namespace tw = platform::twips;
 QLabel* make_label(QWidget* parent, const char* name, double size, double w, double h) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    layout::set_font(l, QStringLiteral("MS Sans Serif"), static_cast<Single>(size),
-                     layout::kFontBold);
+    layout::set_font(l, QString::fromLatin1(platform::fonts::kFormFont.face),
+                     static_cast<Single>(size), layout::kFontBold);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
@@ -130,10 +130,11 @@ void frm_splash::set_splash_label(QLabel* label, const QString& text, const QWid
 void frm_splash::form_load() {
     pic_device->hide();
     pic_logo->hide();
-    // The margin is the kit's default gap and 184 twips. It is not taken from
-    // the current gap, which this layout itself raises: a second showing
-    // would otherwise start with ever wider margins.
-    const Integer g = 60 + 184;
+    // The splash lays out with a raised gap of its own and gives the caller's
+    // back at the end, so the boxes and forms after it keep theirs.
+    const layout::GapScope caller_gaps;
+    // The margin is the kit's default gap and 184 twips.
+    const Integer g = layout::kDefaultGap + 184;
     QPalette p = palette();
     p.setColor(QPalette::Window, tw::color_from_bgr(tw::rgb(96, 128, 255)));
     setPalette(p);
@@ -202,8 +203,7 @@ void frm_splash::form_load() {
     }
     tolz::debug_trace(QStringLiteral("splash load DONE"), false);
 
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
 }
 
 void frm_splash::keyPressEvent(QKeyEvent* e) {

@@ -8,12 +8,13 @@
 // is one box at a time: showing one takes down any box still open.
 //
 // Every box is first offered to the prompter (platform/prompter.h); a scripted
-// prompter answers it there and no window is shown.
+// prompter answers it there and no window is shown. The box's window comes
+// from common_ui::install(); a headless program has none.
 #include "common/types.h"
+#include "platform/fonts.h"
+#include "platform/prompter.h"
 
 #include <QString>
-
-class QObject;
 #include <type_traits>
 #include <utility>
 
@@ -31,11 +32,24 @@ inline constexpr Long kSchemeYellow = 48;
 inline constexpr Long kSchemeGreen = 64;
 inline constexpr Long kSchemeRedYellow = 96;
 
-inline constexpr char kDefaultFont[] = "Courier New";
+inline constexpr const char* kDefaultFont = platform::fonts::kFixedFont;
 
 namespace detail {
-// Whether the window is the box in use.
-bool is_current(const QObject* box);
+// The window of the box (frm_gib), installed by common_ui::install().
+class BoxWindow {
+public:
+    virtual ~BoxWindow() = default;
+    // Builds and shows the box of req (its font and buttons already
+    // adjusted). Modal: returns its result once it is taken down. Modeless:
+    // returns at once, -1 or the result of a box already taken down.
+    virtual Integer show(const platform::GmbRequest& req) = 0;
+    // Takes down the box shown, if any.
+    virtual void take_down() = 0;
+};
+// Installs the window (nullptr: none) and returns the previous one.
+BoxWindow* set_box_window(BoxWindow* window);
+// The window tells the module that its box went away without gmb_unload.
+void box_gone();
 
 Integer show(const QString& prompt_text, QString& pipe_delimited_button_text, Long window_style,
              const QString& window_title, QString& font_name, double wait_time_sec,
@@ -73,6 +87,17 @@ Integer gmb_show(const QString& prompt_text, Buttons&& pipe_delimited_button_tex
         window_style, window_title, detail::in_out(std::forward<Font>(font_name), font_copy),
         wait_time_sec, min_font_size, max_font_size);
 }
+
+// The parameters of one box by name, for callers that have no variable to
+// write back to.
+struct GmbShow {
+    QString prompt{}, buttons{};
+    Long style = 0;
+    QString title{}, font{};
+    double wait_s = 0;
+    Integer min_font = 8, max_font = 36;
+};
+Integer gmb_show(const GmbShow& box);
 
 // A warning in yellow, font "Courier New" 8 to 36 points; an empty prompt
 // shows nothing and returns -1.

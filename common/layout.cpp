@@ -20,8 +20,6 @@ namespace tw = platform::twips;
 
 namespace {
 
-constexpr Integer kDefaultGap = 60;
-
 // The twips last set on a widget, kept so that they read back exactly.
 constexpr char kLeftProperty[] = "vrk_twips_left";
 constexpr char kTopProperty[] = "vrk_twips_top";
@@ -277,6 +275,18 @@ void start_layout(QWidget* first, Integer gap, int top_twips, int left_twips) {
     set_left(first, left_twips == -1 ? g : left_twips);
 }
 
+GapScope::GapScope() {
+    const GapStack& s = gaps();
+    saved_.assign(s.entries.begin(), s.entries.begin() + static_cast<std::ptrdiff_t>(s.count));
+}
+
+GapScope::~GapScope() {
+    GapStack& s = gaps();
+    if (s.entries.size() < saved_.size()) s.entries.resize(saved_.size(), 0);
+    std::copy(saved_.begin(), saved_.end(), s.entries.begin());
+    s.count = saved_.size();
+}
+
 void set_bounds(QWidget* w, int top_twips, int left_twips, int height_twips, int width_twips) {
     set_top(w, top_twips);
     set_left(w, left_twips);
@@ -337,6 +347,11 @@ void fit_form(QWidget* form, const QWidget* a, const QWidget* b) {
     tolz::pause_ms(0);
 }
 
+void centre_on_screen(QWidget* form) {
+    set_left(form, (tw::screen_width() - width(form)) / 2);
+    set_top(form, (tw::screen_height() - height(form)) / 2);
+}
+
 void copy_size(QWidget* target, const QWidget* source) {
     set_height(target, height(source));
     set_width(target, width(source));
@@ -366,6 +381,10 @@ void set_font(QWidget* w, const QString& name, Single size, Integer style_bits) 
     f.setItalic((style_bits & kFontItalic) != 0);
     f.setUnderline((style_bits & kFontUnderline) != 0);
     w->setFont(f);
+}
+
+void set_font(QWidget* w, const platform::fonts::FontSpec& font, Integer style_bits) {
+    set_font(w, QString::fromLatin1(font.face), font.size, style_bits);
 }
 
 void copy_font(QWidget* target, const QWidget* source) {
@@ -451,8 +470,10 @@ void set_back_color(QAbstractButton* button, std::optional<Long> bgr) {
     const double l = luminance(back);
     const QColor text =
         (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
-    const QColor grey((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
-                      (text.blue() + back.blue()) / 2);
+    // A disabled caption is dimmed a third of the way to the back colour:
+    // half way leaves it unreadable on saturated colours such as red.
+    const QColor grey((2 * text.red() + back.red()) / 3, (2 * text.green() + back.green()) / 3,
+                      (2 * text.blue() + back.blue()) / 3);
     const QString sheet =
         QStringLiteral("QAbstractButton { background-color: %1; color: %2;"
                        " border: 1px solid #404040; border-radius: 3px; padding: 0px 1px; }"

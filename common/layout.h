@@ -11,6 +11,7 @@
 // kit reads back exactly the twips it set as long as the widget's pixels still
 // agree with them.
 #include "common/types.h"
+#include "platform/fonts.h"
 
 #include <QString>
 #include <optional>
@@ -39,6 +40,8 @@ void set_height(QWidget* w, double twips);
 
 // ---- Layout pass -------------------------------------------------------------------
 
+// The gap of every window, in twips.
+inline constexpr Integer kDefaultGap = 60;
 // The current gap in twips; 60 before the first pass.
 Integer layout_gap();
 // Pushes a gap that holds for the rest of the pass; returns it.
@@ -46,6 +49,20 @@ Integer push_layout_gap(Integer gap);
 // Empties the gap stack and pushes gap (60 when negative); then the control's
 // Top := top and Left := left, where exactly -1 stands for one gap.
 void start_layout(QWidget* first, Integer gap, int top, int left);
+
+// Keeps the layout pass in progress: a window laid out within the scope
+// (a message box, the splash) runs a pass of its own, and the caller's gaps
+// come back when the scope ends.
+class GapScope {
+public:
+    GapScope();
+    ~GapScope();
+    GapScope(const GapScope&) = delete;
+    GapScope& operator=(const GapScope&) = delete;
+
+private:
+    std::vector<Integer> saved_;
+};
 
 // Top and Left; Height only when height > 0 and Width only when width > 0.
 void set_bounds(QWidget* w, int top, int left, int height, int width);
@@ -85,6 +102,9 @@ void place_below(QWidget* control, const QWidget* reference, HorizontalPlacement
 void place_above(QWidget* control, const QWidget* reference, HorizontalPlacement h,
                  double v_fraction);
 
+// Puts the form's frame at the centre of the screen.
+void centre_on_screen(QWidget* form);
+
 // Sizes the form so that one gap is left below and right of the lower and the
 // further of the two controls, then lets the window system catch up. A call
 // made while one runs (from the resize it causes) returns at once.
@@ -106,6 +126,7 @@ inline constexpr Integer kFontItalic = 2;
 inline constexpr Integer kFontUnderline = 4;
 
 void set_font(QWidget* w, const QString& name, Single size, Integer style_bits);
+void set_font(QWidget* w, const platform::fonts::FontSpec& font, Integer style_bits = 0);
 // Name, size, bold, italic and underline of the source.
 void copy_font(QWidget* target, const QWidget* source);
 void set_tool_tip(QWidget* w, const QString& text);

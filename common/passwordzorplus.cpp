@@ -25,8 +25,8 @@ QString initial_password() {
 }
 
 void tell(const QString& text) {
-    gib::gmb_show(text, QStringLiteral("OK"), 0, QString(), QStringLiteral("Courier New"), 0, 8,
-                  36);
+    gib::gmb_show(
+        {text, QStringLiteral("OK"), 0, QString(), QString::fromLatin1(gib::kDefaultFont)});
 }
 
 } // namespace

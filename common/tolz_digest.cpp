@@ -1,6 +1,6 @@
 #include "common/tolz_digest.h"
 
-#include <QByteArray>
+#include "common/tolz_text.h"
 
 namespace tolz {
 namespace {
@@ -25,11 +25,10 @@ Long shift_left1(Long value) {
 }
 
 Long crc32_msb_first(const QString& text, Long start, Long polynomial) {
-    // Characters outside Latin-1 count as "?", as the ANSI conversion gives them.
-    const QByteArray bytes = text.toLatin1();
+    // Each character's code in the ANSI code page; one it lacks counts as "?".
     Long crc = start;
-    for (const char ch : bytes) {
-        crc ^= byte_to_top(static_cast<unsigned char>(ch));
+    for (const QChar ch : text) {
+        crc ^= byte_to_top(ansi_code(ch));
         for (int bit = 0; bit < 8; ++bit) {
             const bool top = (bits_of(crc) & 0x80000000u) != 0;
             crc = shift_left1(crc);

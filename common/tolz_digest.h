@@ -27,8 +27,8 @@ QString hex8_text(Long value);
 Long byte_to_top(Long code);
 // The value shifted left by one bit within 32 bits (bit 31 falls out).
 Long shift_left1(Long value);
-// The check of the text's Latin-1 bytes, from start, without reflection and
-// without a final Xor.
+// The check of the text's bytes in the ANSI code page (tolz::ansi_code), from start, without
+// reflection and without a final Xor.
 Long crc32_msb_first(const QString& text, Long start, Long polynomial);
 // 32 upper-case hexadecimal digits: one check per polynomial, joined.
 QString text_digest(const QString& text);

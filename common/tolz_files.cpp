@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <map>
 #include <memory>
 
@@ -18,8 +19,10 @@ namespace tolz {
 namespace {
 
 struct OpenFile {
-    QFile file;
+    std::unique_ptr<QFileDevice> device; // a QFile, or a QSaveFile for a whole file
     Long mode = 0;
+    bool whole = false;
+    QSaveFile* save_file() const { return whole ? static_cast<QSaveFile*>(device.get()) : nullptr; }
 };
 
 std::map<int, std::unique_ptr<OpenFile>>& table() {
@@ -50,7 +53,7 @@ QString mode_name(Long mode) {
     }
 }
 
-FileError open_error(const QFile& f, const QString& path, Long mode) {
+FileError open_error(const QFileDevice& f, const QString& path, Long mode) {
     if (mode == kInput && !QFileInfo::exists(path))
         return FileError(53, QStringLiteral("File not found"));
     const QString dir = QFileInfo(path).absolutePath();
@@ -76,36 +79,44 @@ QString strip_trailing_separators(QString s) {
     return s;
 }
 
-} // namespace
-
-FileError::FileError(int n, const QString& d)
-    : std::runtime_error(d.toStdString()), number(n), description(d) {}
-
-Integer open_file(const QString& path, Long mode) {
+// A whole file is written unbuffered, so a failed write is seen at the
+// line that failed, and it is never renamed into place over the target
+// unless every write went through: the save file does not notice a
+// failure of its last buffered flush.
+Integer open_any(const QString& path, Long mode, bool whole) {
     const int n = lowest_free_number();
     if (!is_mode(mode)) return static_cast<Integer>(n);
     auto of = std::make_unique<OpenFile>();
     of->mode = mode;
-    of->file.setFileName(path);
+    of->whole = whole;
     QIODevice::OpenMode m = QIODevice::ReadOnly;
-    if (mode == kOutput)
-        m = QIODevice::WriteOnly | QIODevice::Truncate;
-    else if (mode == kAppend)
-        m = QIODevice::WriteOnly | QIODevice::Append;
-    if (path.isEmpty() || QFileInfo(path).isDir() || !of->file.open(m))
-        throw open_error(of->file, path, mode);
+    if (whole) {
+        auto save = std::make_unique<QSaveFile>(path);
+        // Never write into the target itself: a failure would leave it cut short.
+        save->setDirectWriteFallback(false);
+        of->device = std::move(save);
+        m = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    } else {
+        of->device = std::make_unique<QFile>(path);
+        if (mode == kOutput)
+            m = QIODevice::WriteOnly | QIODevice::Truncate;
+        else if (mode == kAppend)
+            m = QIODevice::WriteOnly | QIODevice::Append;
+    }
+    if (path.isEmpty() || QFileInfo(path).isDir() || !of->device->open(m))
+        throw open_error(*of->device, path, mode);
     table()[n] = std::move(of);
     return static_cast<Integer>(n);
 }
 
-Integer open_file_retry(const QString& path_in, Long mode, bool quiet) {
+Integer open_retry(const QString& path_in, Long mode, bool quiet, bool whole) {
     QString path = path_in;
     while (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
         path = path.mid(1, path.size() - 2);
     int attempted = 0;
     try {
         attempted = lowest_free_number();
-        return open_file(path, mode);
+        return open_any(path, mode, whole);
     } catch (const FileError& e) {
         if (quiet) return 0;
         const QString text = QStringLiteral("Error ") + QString::number(e.number) + u':' +
@@ -116,28 +127,46 @@ Integer open_file_retry(const QString& path_in, Long mode, bool quiet) {
                              names::kCrLf + names::kCrLf + QStringLiteral("Retry opening?");
         const auto a = platform::prompter().message_box(
             {text, QString(), platform::MsgButtons::YesNoCancel, platform::MsgIcon::None});
-        if (a == platform::MsgAnswer::Yes) return open_file(path, mode);
+        if (a == platform::MsgAnswer::Yes) return open_any(path, mode, whole);
         if (a == platform::MsgAnswer::No) end_program_now(1);
         return 0;
     }
 }
 
+} // namespace
+
+FileError::FileError(int n, const QString& d)
+    : std::runtime_error(d.toStdString()), number(n), description(d) {}
+
+Integer open_file(const QString& path, Long mode) {
+    return open_any(path, mode, false);
+}
+
+Integer open_file_retry(const QString& path, Long mode, bool quiet) {
+    return open_retry(path, mode, quiet, false);
+}
+
+Integer open_whole_file_retry(const QString& path, bool quiet) {
+    return open_retry(path, kOutput, quiet, true);
+}
+
 QString read_line(Integer n) {
     OpenFile& of = file_of(n);
     if (of.mode != kInput) throw FileError(54, QStringLiteral("Bad file mode"));
-    if (of.file.atEnd()) throw FileError(62, QStringLiteral("Input past end of file"));
+    QFileDevice& file = *of.device;
+    if (file.atEnd()) throw FileError(62, QStringLiteral("Input past end of file"));
     QByteArray line;
     char c;
-    while (of.file.getChar(&c)) {
+    while (file.getChar(&c)) {
         if (c == '\r') {
             char next;
-            if (of.file.peek(&next, 1) == 1 && next == '\n') of.file.getChar(&next);
+            if (file.peek(&next, 1) == 1 && next == '\n') file.getChar(&next);
             break;
         }
         if (c == '\n') break;
         line += c;
     }
-    if (of.file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError)
         throw FileError(57, QStringLiteral("Device I/O error"));
     return QString::fromLatin1(line);
 }
@@ -145,7 +174,7 @@ QString read_line(Integer n) {
 bool at_end(Integer n) {
     auto it = table().find(n);
     if (it == table().end()) return true;
-    return it->second->mode != kInput || it->second->file.atEnd();
+    return it->second->mode != kInput || it->second->device->atEnd();
 }
 
 void print_text(Integer n, const QString& text, bool line_end) {
@@ -153,8 +182,14 @@ void print_text(Integer n, const QString& text, bool line_end) {
     if (of.mode == kInput) throw FileError(54, QStringLiteral("Bad file mode"));
     QByteArray bytes = text.toLatin1();
     if (line_end) bytes += "\r\n";
-    if (of.file.write(bytes) != bytes.size())
+    // On the disk at once: a recording cut short keeps every row written,
+    // and a full disk is reported by the write that met it.
+    if (of.device->write(bytes) != bytes.size() || !of.device->flush()) {
+        // Part of a line may have gone out: a whole file can no longer be
+        // complete, so it stays failed even if a retry writes.
+        if (QSaveFile* save = of.save_file()) save->cancelWriting();
         throw FileError(57, QStringLiteral("Device I/O error"));
+    }
 }
 
 void print_retry(Integer n, const QString& text, bool line_end) {
@@ -174,15 +209,44 @@ void print_retry(Integer n, const QString& text, bool line_end) {
     }
 }
 
-void close_file(Integer n) {
+namespace {
+
+std::unique_ptr<OpenFile> take_file(Integer n) {
     auto it = table().find(n);
     if (it == table().end()) throw FileError(52, QStringLiteral("Bad file name or number"));
     std::unique_ptr<OpenFile> of = std::move(it->second);
     table().erase(it);
-    of->file.flush();
-    const bool failed = of->file.error() != QFileDevice::NoError;
-    of->file.close();
-    if (failed) throw FileError(57, QStringLiteral("Device I/O error"));
+    return of;
+}
+
+// Closes a file; a whole file replaces its target when `keep` and every
+// write went through, else its temporary file goes. False when data was lost.
+bool finish(OpenFile& of, bool keep) {
+    if (QSaveFile* save = of.save_file()) {
+        const bool written = save->error() == QFileDevice::NoError;
+        if (!keep || !written) {
+            save->cancelWriting();
+            save->commit(); // removes the temporary file
+            return written;
+        }
+        return save->commit();
+    }
+    auto& file = static_cast<QFile&>(*of.device);
+    file.flush();
+    const bool failed = file.error() != QFileDevice::NoError;
+    file.close();
+    return !failed;
+}
+
+} // namespace
+
+void close_file(Integer n) {
+    const std::unique_ptr<OpenFile> of = take_file(n);
+    if (!finish(*of, true)) throw FileError(57, QStringLiteral("Device I/O error"));
+}
+
+void discard_file(Integer n) {
+    finish(*take_file(n), false);
 }
 
 void delete_file(const QString& path) {
@@ -191,10 +255,8 @@ void delete_file(const QString& path) {
 }
 
 void close_all_files() {
-    for (auto& [n, of] : table()) {
-        of->file.flush();
-        of->file.close();
-    }
+    for (auto& [n, of] : table())
+        finish(*of, false);
     table().clear();
 }
 
@@ -230,8 +292,9 @@ QString file_dialog(QWidget*, Long mode, const QString& filter_list, const QStri
     const QStringList entries = split_list(filter_list, QString(QChar(0)), 20);
     QString first_pattern;
     for (int i = 0; i + 1 < entries.size(); i += 2) {
-        if (entries[i + 1].isEmpty())
-            break; // the list's own terminator, or a description without pattern
+        // A description without a pattern (or the list's own terminator)
+        // skips its own pair only.
+        if (entries[i + 1].isEmpty()) continue;
         req.filters.append(
             {entries[i] + QStringLiteral(" (") + entries[i + 1] + u')', entries[i + 1]});
         if (first_pattern.isEmpty()) first_pattern = entries[i + 1];

@@ -31,17 +31,30 @@ struct FileError : std::runtime_error {
 Integer open_file(const QString& path, Long mode);
 // open_file with the retry prompt; 0 when quiet and it failed, or after Cancel.
 Integer open_file_retry(const QString& path, Long mode, bool quiet);
+// A whole file, opened for Output with the retry prompt: the lines go to a
+// temporary file beside path, which takes the place of path only when
+// close_file finds every write done. Until then path keeps what it held, and
+// discard_file, a failed write or close, and close_all_files (the program
+// ending at once) leave it so. 0 as open_file_retry.
+Integer open_whole_file_retry(const QString& path, bool quiet);
 // The next line of a file opened for Input, without its line end (CR, LF or
 // CR LF). Throws FileError, also past the end.
 QString read_line(Integer file_number);
 // True when a file opened for Input has nothing more to read (also for a
 // number that names no open file).
 bool at_end(Integer file_number);
+// Writes the text (and CR LF when line_end) and flushes it to the system at
+// once. Throws FileError.
 void print_text(Integer file_number, const QString& text, bool line_end);
 void print_retry(Integer file_number, const QString& text, bool line_end);
+// Closes the file; a whole file replaces its target now. Throws FileError
+// when data could not be written (a whole file's target is then unchanged).
 void close_file(Integer file_number);
+// Closes the file without keeping what was written to a whole file.
+void discard_file(Integer file_number);
 void delete_file(const QString& path);
-// Flushes and closes every open file (used before the program ends at once).
+// Flushes and closes every open file (used before the program ends at once);
+// whole files are discarded, as they were not finished.
 void close_all_files();
 
 // The filter list holds descriptions and patterns, each followed by a NUL.

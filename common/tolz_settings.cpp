@@ -20,12 +20,15 @@ const QString& missing_key_sentinel() {
     return s;
 }
 
-bool delete_setting(const QString& app, const QString& section, const QString& key) {
-    if (app.isEmpty() || section.isEmpty()) return true;
+platform::settings::Deletion delete_setting(const QString& app, const QString& section,
+                                            const QString& key) {
+    using platform::settings::Deletion;
+    if (app.isEmpty() || section.isEmpty()) return Deletion::Done;
     if (key.isEmpty()) return platform::settings::delete_section(app, section);
     const auto v = platform::settings::get(app, section, key);
-    if (v && !v->isEmpty()) platform::settings::delete_key(app, section, key);
-    return true;
+    if (v && !v->isEmpty() && !platform::settings::delete_key(app, section, key))
+        return Deletion::Failed;
+    return Deletion::Done;
 }
 
 QString save_setting(const QString& app, const QString& section, const QString& key,

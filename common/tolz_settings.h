@@ -4,6 +4,7 @@
 // typed readers clamp, and the write-back readers store what they return so
 // that a fresh installation fills in its defaults on first use.
 #include "common/types.h"
+#include "platform/settings_store.h"
 
 #include <QString>
 
@@ -13,9 +14,12 @@ namespace tolz {
 // default of a read to tell a missing key from a stored one, never written.
 const QString& missing_key_sentinel();
 
-// Key "": deletes the whole section; false when that section does not exist.
-// A named key is deleted only when its stored text is not empty.
-bool delete_setting(const QString& app, const QString& section, const QString& key);
+// Key "": deletes the whole section (Missing when it does not exist). A
+// named key is deleted only when its stored text is not empty. Failed when
+// the store could not be written; Done otherwise, also when nothing was to
+// be deleted.
+platform::settings::Deletion delete_setting(const QString& app, const QString& section,
+                                            const QString& key);
 // Writes when no name is empty; returns the value either way.
 QString save_setting(const QString& app, const QString& section, const QString& key,
                      const QString& value);

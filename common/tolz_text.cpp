@@ -563,17 +563,34 @@ QString join_first(const QString& separator, Integer count, const QStringList& v
     return part.join(separator);
 }
 
-QString replace_all(const QString& text, const QString& find, const QString& replacement) {
+QString replace_all(const QString& text, const QString& find, const QString& replacement,
+                    Qt::CaseSensitivity cs) {
     if (find.isEmpty()) return text;
     QString out = text;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype p = out.indexOf(find, from);
+        const qsizetype p = out.indexOf(find, from, cs);
         if (p < 0) break;
         out.replace(p, find.size(), replacement);
         from = p + replacement.size();
     }
     return out;
+}
+
+uint8_t ansi_code(QChar c) {
+    const char16_t u = c.unicode();
+    // The five codes that the code page leaves unassigned stand for themselves.
+    if (u <= 0x7F || (u >= 0xA0 && u <= 0xFF) || u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 ||
+        u == 0x9D)
+        return static_cast<uint8_t>(u);
+    // Codes 0x80 to 0x9F, in order (0 for the unassigned ones).
+    static constexpr char16_t k80[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (k80[i] != 0 && k80[i] == u) return static_cast<uint8_t>(0x80 + i);
+    return '?';
 }
 
 QString decode_escapes(const QString& text) {

@@ -65,6 +65,11 @@ QString check_double_text(const QString& text, double& value, Integer constraint
 // ---- Prefixes, flags and bits -------------------------------------------------
 
 QString micro_prefix(); // the micro sign, Latin-1 0xB5
+
+// The character's code in the Windows code page 1252 (the "ANSI code page"):
+// Latin-1 for most, its own codes from 0x80 to 0x9F for the euro sign,
+// curly quotes, dashes and the like, and "?" (63) for a character it lacks.
+uint8_t ansi_code(QChar c);
 QString milli_prefix(); // "m"
 Long value_if_flag(Integer flag, Long value);
 Integer long_to_bit(Long value);
@@ -101,7 +106,8 @@ Integer nth_occurrence(const QString& text, const QString& find, Integer start, 
 Integer count_occurrences(const QString& text, const QString& find);
 QString insert_text(const QString& text, Integer position, const QString& insert);
 QString join_first(const QString& separator, Integer count, const QStringList& values);
-QString replace_all(const QString& text, const QString& find, const QString& replacement);
+QString replace_all(const QString& text, const QString& find, const QString& replacement,
+                    Qt::CaseSensitivity cs = Qt::CaseSensitive);
 QString decode_escapes(const QString& text);
 QString find_in_list(const QString& item, const QString& delimiter, const QString& list);
 bool is_in_list(const QString& item, const QString& list, const QString& delimiter);

@@ -39,18 +39,11 @@ const std::vector<SharePrefix>& share_prefix_table() {
 }
 
 QString map_share_prefixes(const QString& list, const std::vector<SharePrefix>& table) {
+    // The folders keep their letter case (the file system tells them apart),
+    // so the prefixes are found in any case.
     QString text = list;
-    for (const auto& [prefix, root] : table) {
-        if (prefix.isEmpty()) continue;
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype p = text.indexOf(prefix, from, Qt::CaseInsensitive);
-            if (p < 0) break;
-            text.replace(p, prefix.size(), root);
-            // Resume one character past the inserted text.
-            from = p + root.size() + 1;
-        }
-    }
+    for (const auto& [prefix, root] : table)
+        text = replace_all(text, prefix, root, Qt::CaseInsensitive);
     return text;
 }
 

@@ -117,8 +117,8 @@ void tech_mode_startup(const QString& program) {
     if (!tech_bit2_set() && !tech_bit3_set()) return;
     const QString t = tolz::newer_version_check(program);
     if (t.isEmpty()) return;
-    if (gib::gmb_show(t, QStringLiteral("Yes|No"), 48, QString(), QStringLiteral("Courier New"), 0,
-                      8, 36) == 1)
+    if (gib::gmb_show({t, QStringLiteral("Yes|No"), gib::kSchemeYellow, QString(),
+                       QString::fromLatin1(gib::kDefaultFont)}) == 1)
         tolz::end_program_now(0);
 }
 

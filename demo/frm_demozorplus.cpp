@@ -1,6 +1,7 @@
 #include "demo/frm_demozorplus.h"
 
 #include "platform/clock.h"
+#include "platform/fonts.h"
 #include "platform/prompter.h"
 #include "platform/serial_port.h"
 #include "platform/twips.h"
@@ -46,8 +47,8 @@ frm_demozorplus::frm_demozorplus(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frm_demozorplus"));
     setWindowTitle(QStringLiteral(" Zor demo program"));
     QFont f = font();
-    f.setFamily(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
+    f.setFamily(QString::fromLatin1(platform::fonts::kFormFont.face));
+    f.setPointSizeF(platform::fonts::kFormFont.size);
     setFont(f);
 
     MSComm1 = new platform::SerialPort(this);
@@ -134,9 +135,9 @@ QString frm_demozorplus::demo_query(const QString& command) {
 
     const QString sent = id_ + command;
     MSComm1->set_output(sent + u'\r');
-    // A monotonic deadline: the wait ends after its two seconds whatever the
+    // A monotonic deadline: the wait ends after its deadline whatever the
     // wall clock does meanwhile (midnight, a clock change).
-    const QDeadlineTimer deadline(kReplyDeadlineMs, Qt::PreciseTimer);
+    const QDeadlineTimer deadline(reply_deadline_ms_, Qt::PreciseTimer);
     QString reply;
     for (;;) {
         if (MSComm1->in_buffer_count() > 0) {

@@ -29,6 +29,8 @@ public:
     static constexpr int kPollIntervalMs = 50;
     // How long an exchange waits for the line end of its reply.
     static constexpr int kReplyDeadlineMs = 2000;
+    int reply_deadline_ms() const { return reply_deadline_ms_; }
+    void set_reply_deadline_ms(int ms) { reply_deadline_ms_ = ms; }
 
     platform::SerialPort* MSComm1;
     std::vector<QLabel*> lb_data; // the three channel values
@@ -62,6 +64,7 @@ private:
     void end_program(int code);
 
     QString id_ = QStringLiteral("A");
+    int reply_deadline_ms_ = kReplyDeadlineMs;
     bool busy_ = false;
     bool ended_ = false;
     bool closing_ = false;

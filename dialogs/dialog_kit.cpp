@@ -142,6 +142,8 @@ void set_background(QWidget* control, Long bgr) {
     const QColor c = tw::color_from_bgr(bgr);
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
+    // Check boxes and option buttons fill their background in the button role.
+    p.setColor(QPalette::Button, c);
     control->setPalette(p);
     // Check boxes, option buttons and labels paint their own background only so.
     if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QAbstractItemView*>(control))

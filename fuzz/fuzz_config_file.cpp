@@ -8,6 +8,7 @@
 // than TAB (so it is one frame) or is empty; a "#" line never sends; only
 // the two exported sections pass the settings-line filter.
 #include "common/tolz_files.h"
+#include "fuzz/fuzz_lines.h"
 #include "link/zorp_config.h"
 #include "link/zorp_words.h"
 
@@ -33,35 +34,19 @@ bool has_controls(const QString& s) {
     return false;
 }
 
-// The lines as CR, LF and CR LF delimit them; a last line without its end
-// counts, an end at the very end opens no further line.
-QStringList expected_lines(const QByteArray& data) {
-    QStringList lines;
-    QByteArray current;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            lines << QString::fromLatin1(current);
-            current.clear();
-            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty()) lines << QString::fromLatin1(current);
-    return lines;
-}
-
 // In memory where the system has a tmpfs: a write per run on a disk would
-// make the disk, not the code, the bottleneck.
+// make the disk, not the code, the bottleneck. The file has no name from the
+// start (it is reached through this process's descriptor), so nothing is
+// left behind however the process ends.
 const QString& scratch_path() {
     static const QString path = [] {
         char shm[] = "/dev/shm/fuzz_config_XXXXXX";
         char tmp[] = "/tmp/fuzz_config_XXXXXX";
         char* name = access("/dev/shm", W_OK) == 0 ? shm : tmp;
         const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return QString::fromLatin1(name);
+        if (fd < 0) std::abort();
+        unlink(name);
+        return QStringLiteral("/proc/self/fd/") + QString::number(fd);
     }();
     return path;
 }
@@ -139,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const QByteArray data(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
 
     const QStringList lines = read_back(data);
-    const QStringList expected = expected_lines(data);
+    const QStringList expected = fuzz::lines_of(data);
     if (lines != expected) fail("reader lines differ", QString::fromLatin1(data));
     for (const QString& line : lines) {
         if (line.contains(u'\r') || line.contains(u'\n')) fail("line end inside a line", line);

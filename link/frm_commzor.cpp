@@ -2,8 +2,8 @@
 
 #include "common/end_program.h"
 #include "common/layout.h"
-#include "common/names.h"
 #include "common/tolz_text.h"
+#include "link/link_screen.h"
 #include "link/modelzorp.h"
 #include "link/rs232.h"
 #include "link/szor.h"
@@ -24,9 +24,9 @@ namespace {
 namespace tw = platform::twips;
 
 const QString kCaption = QStringLiteral("Zor Communications Setup");
-const QString kFormFont = QStringLiteral("MS Sans Serif");
-const QString kWarnFont = QStringLiteral("Courier New");
-constexpr float kFontSize = 9.75f;
+// The warning's fixed-width face at the form font's size.
+constexpr platform::fonts::FontSpec kWarnFont{platform::fonts::kFixedFont,
+                                              platform::fonts::kFormFont.size};
 const QString kNoPortScan = QStringLiteral("-nocommportscan");
 
 // Sizes of the controls as the form was designed, in twips.
@@ -71,11 +71,11 @@ bool probe_port(platform::SerialPort& port, int number, Long baud) {
 frm_commzor::frm_commzor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_commzor"));
     setWindowTitle(kCaption);
-    layout::set_font(this, kFormFont, kFontSize, 0);
+    layout::set_font(this, platform::fonts::kFormFont);
 
     lb_warn = new QLabel(this);
     lb_warn->setObjectName(QStringLiteral("lb_warn"));
-    layout::set_font(lb_warn, kWarnFont, kFontSize, 0);
+    layout::set_font(lb_warn, kWarnFont);
     lb_warn->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lb_warn->setLineWidth(1);
     lb_warn->setTextFormat(Qt::PlainText);
@@ -132,15 +132,7 @@ frm_commzor& frm_commzor::instance() {
 
 void frm_commzor::commzor_err(const QString& err_str) {
     err_str_ = err_str;
-    const QString q = QStringLiteral("\"");
-    lb_warn->setText(err_str + names::kCrLf + QStringLiteral("Verify the following:") +
-                     names::kCrLf + QStringLiteral("    A) The ") + names::kModelName +
-                     QStringLiteral(" has power,") + names::kCrLf + QStringLiteral("    B) The ") +
-                     q + QStringLiteral("Baud Rate") + q + QStringLiteral(", ") + q +
-                     QStringLiteral("Parity,Bits") + q + QStringLiteral(", ") + q +
-                     QStringLiteral("ID") + q + QStringLiteral(",") + names::kCrLf +
-                     QStringLiteral("       and ") + q + QStringLiteral("Port") + q +
-                     QStringLiteral(" match below"));
+    lb_warn->setText(link_screen::setup_warning_text(err_str));
 }
 
 void frm_commzor::select_entry(QListWidget* list, const QString& text) {
@@ -217,8 +209,7 @@ void frm_commzor::load() {
                                    layout::top(btn_continue) + layout::height(btn_continue));
     layout::set_height(this, (layout::height(this) - layout::scale_height(this)) + bottom + gap);
 
-    layout::set_left(this, (tw::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (tw::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
 }
 
 void frm_commzor::fill_port_list() {

@@ -26,7 +26,7 @@ frm_filezorplus::frm_filezorplus(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frm_filezorplus"));
     platform::twips::set_fixed_border(this);
     platform::twips::set_no_control_box(this);
-    layout::set_font(this, QStringLiteral("MS Sans Serif"), 9.75f, 0);
+    layout::set_font(this, platform::fonts::kFormFont);
     layout::set_width(this, 5355);
     layout::set_height(this, 540);
 
@@ -55,14 +55,15 @@ void frm_filezorplus::show_modal() {
     modal_loop_ = &loop;
     unloading_ = false;
     form_load();
+    // Shown at once; the timer's first tick hides it for the transfer.
+    show();
     loop.exec();
     modal_loop_ = nullptr;
 }
 
 void frm_filezorplus::form_load() {
     // Centred on the screen.
-    layout::set_left(this, (platform::twips::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (platform::twips::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
     tm_timer->setInterval(kStartDelayMs);
     tm_timer->start();
 }

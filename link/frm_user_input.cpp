@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kBoldFace = QStringLiteral("MS Sans Serif");
+const QString kBoldFace = QString::fromLatin1(platform::fonts::kFormFont.face);
 constexpr Single kBoldSize = 13.5f;
 constexpr Single kFormSize = 8.25f;
 const QString kSample = QStringLiteral("j234567890");
@@ -88,9 +88,17 @@ void frm_user_input::form_resize() {
         ~Done() { flag = false; }
     } done{laying_out_};
 
-    setWindowTitle(user_input::input_title());
-    const int count = user_input::input_field_count();
-    for (int i = 0; i < count; ++i) {
+    const user_input::InputFormPlan plan = user_input::input_form_plan();
+    setWindowTitle(plan.title);
+    load_rows(plan);
+    size_columns(plan);
+    place_rows(plan);
+    place_buttons(plan);
+    fit_window(plan);
+}
+
+void frm_user_input::load_rows(const user_input::InputFormPlan& plan) {
+    for (int i = 0; i < static_cast<int>(plan.rows.size()); ++i) {
         // The kit copies font, geometry and colours; the alignment is the form's.
         if (QLabel* title = layout::load_show_label(this, lb_title, i))
             title->setAlignment(lb_title[0]->alignment());
@@ -102,85 +110,78 @@ void frm_user_input::form_resize() {
             box->setProperty("vrk_row_filter", true);
         }
     }
-    const QString exit_caption = user_input::input_button(0);
-    const QString cancel_caption = user_input::input_button(1);
-    btn_exit->setText(exit_caption.isEmpty() ? QStringLiteral("OK") : exit_caption);
-    btn_cancel->setText(cancel_caption.isEmpty() ? QStringLiteral("Cancel") : cancel_caption);
+    btn_exit->setText(plan.accept_caption);
+    btn_cancel->setText(plan.cancel_caption);
+}
 
-    double w = 0, h = 0;
-    layout::measure_text_in_font(this, lb_title[0], kSample, h, w);
-    for (int i = 0; i < count; ++i) {
-        double lh = 0, lw = 0;
-        layout::measure_text_in_font(this, lb_title[0], user_input::input_label(i), lh, lw);
-        w = std::max(w, lw);
-        h = std::max(h, lh);
+void frm_user_input::size_columns(const user_input::InputFormPlan& plan) {
+    const auto measured = [this](const QWidget* control, const QString& text) {
+        double h = 0, w = 0;
+        layout::measure_text_in_font(this, control, text, h, w);
+        return QSizeF(w, h);
+    };
+    std::vector<QSizeF> labels, comments;
+    for (const user_input::InputField& f : plan.rows) {
+        labels.push_back(measured(lb_title[0], f.label));
+        if (!f.comment.isEmpty()) comments.push_back(measured(lb_uicomment[0], f.comment));
     }
-    double c = 0;
-    for (int i = 0; i < count; ++i) {
-        const QString comment = user_input::input_comment(i);
-        if (comment.isEmpty()) continue;
-        double ch = 0, cw = 0;
-        layout::measure_text_in_font(this, lb_uicomment[0], comment, ch, cw);
-        c = std::max(c, cw);
-        h = std::max(h, ch);
-    }
-
-    layout::set_width(lb_title[0], 1.1 * w);
-    layout::set_width(txt_input[0], 1.1 * w);
-    layout::set_width(lb_uicomment[0], 1.1 * c);
+    const user_input::InputColumns c =
+        user_input::input_columns(measured(lb_title[0], kSample), labels, comments);
+    layout::set_width(lb_title[0], c.label_width);
+    layout::set_width(txt_input[0], c.input_width);
+    layout::set_width(lb_uicomment[0], c.comment_width);
     for (QWidget* m : {static_cast<QWidget*>(lb_title[0]), static_cast<QWidget*>(txt_input[0]),
                        static_cast<QWidget*>(lb_uicomment[0])})
-        layout::set_height(m, 1.2 * h);
+        layout::set_height(m, c.row_height);
     lb_uicomment[0]->setAutoFillBackground(true);
     lb_uicomment[0]->setBackgroundRole(QPalette::Window);
+}
 
+void frm_user_input::place_rows(const user_input::InputFormPlan& plan) {
     layout::start_layout(lb_title[0], -1, -1, -1);
-    bool any_enabled = false;
-    for (int i = 0; i < count; ++i) {
-        const auto u = static_cast<size_t>(i);
-        if (i > 0) {
+    for (size_t u = 0; u < plan.rows.size(); ++u) {
+        const user_input::InputField& f = plan.rows[u];
+        if (u > 0) {
             layout::place_below(lb_title[u], lb_title[u - 1], layout::kLeftsAligned, 1);
             layout::copy_size(lb_title[u], lb_title[0]);
         }
-        lb_title[u]->setText(user_input::input_label(i));
+        lb_title[u]->setText(f.label);
 
         layout::place_right_of(txt_input[u], lb_title[u], layout::kTopsAligned, 1);
-        if (i > 0) layout::copy_size(txt_input[u], txt_input[0]);
-        bool enabled = true;
-        user_input::input_enabled(i, enabled);
+        if (u > 0) layout::copy_size(txt_input[u], txt_input[0]);
         // The rows take their texts once: a later resize never overwrites typing.
-        if (!rows_filled_) {
-            QString text;
-            user_input::input_text(i, text);
-            txt_input[u]->setText(text);
-        }
-        txt_input[u]->setEnabled(enabled);
-        any_enabled = any_enabled || enabled;
+        if (!rows_filled_) txt_input[u]->setText(f.text);
+        txt_input[u]->setEnabled(f.enabled);
 
         layout::place_right_of(lb_uicomment[u], txt_input[u], layout::kTopsAligned, 1);
-        if (i > 0) layout::copy_size(lb_uicomment[u], lb_uicomment[0]);
-        lb_uicomment[u]->setText(user_input::input_comment(i));
+        if (u > 0) layout::copy_size(lb_uicomment[u], lb_uicomment[0]);
+        lb_uicomment[u]->setText(f.comment);
     }
     rows_filled_ = true;
+}
 
-    const auto last = static_cast<size_t>(std::max(0, count - 1));
+void frm_user_input::place_buttons(const user_input::InputFormPlan& plan) {
+    const size_t last = plan.rows.empty() ? 0 : plan.rows.size() - 1;
     layout::place_below(btn_exit, txt_input[last], layout::kRightsAligned, 1);
     layout::place_left_of(btn_cancel, btn_exit, layout::kTopsAligned, 1);
     // Tab order: the rows, then Cancel, then the accept button.
     QWidget* previous = nullptr;
-    for (int i = 0; i < count; ++i) {
-        QWidget* box = txt_input[static_cast<size_t>(i)];
+    for (size_t u = 0; u < plan.rows.size(); ++u) {
+        QWidget* box = txt_input[u];
         if (previous) QWidget::setTabOrder(previous, box);
         previous = box;
     }
     if (previous) QWidget::setTabOrder(previous, btn_cancel);
     QWidget::setTabOrder(btn_cancel, btn_exit);
-    btn_exit->setEnabled(any_enabled);
+    btn_exit->setEnabled(plan.accept_enabled);
+}
 
+void frm_user_input::fit_window(const user_input::InputFormPlan& plan) {
+    const size_t last = plan.rows.empty() ? 0 : plan.rows.size() - 1;
     if (windowState() == Qt::WindowNoState) {
         const Integer g = layout::layout_gap();
         const QWidget* right_column =
-            c > 0 ? static_cast<QWidget*>(lb_uicomment[last]) : txt_input[last];
+            plan.has_comments ? static_cast<QWidget*>(lb_uicomment[last]) : txt_input[last];
         const double right = layout::left(right_column) + layout::width(right_column);
         const double bottom = layout::top(btn_exit) + layout::height(btn_exit);
         const double new_width = layout::width(this) - layout::scale_width(this) + g + right;
@@ -192,8 +193,7 @@ void frm_user_input::form_resize() {
     }
     if (!centred_ && isVisible()) {
         centred_ = true;
-        layout::set_left(this, (platform::twips::screen_width() - layout::width(this)) / 2);
-        layout::set_top(this, (platform::twips::screen_height() - layout::height(this)) / 2);
+        layout::centre_on_screen(this);
     }
 }
 

@@ -3,6 +3,8 @@
 // with a right-aligned label, a text box and a comment, and the accept and
 // cancel buttons below. It builds its rows from the module's data whenever
 // it is laid out and copies the typed texts back on accept.
+#include "link/user_input.h"
+
 #include <QDialog>
 #include <vector>
 
@@ -36,7 +38,13 @@ protected:
     void reject() override;
 
 private:
+    // The layout, in steps, from the module's data (user_input::input_form_plan).
     void form_resize();
+    void load_rows(const user_input::InputFormPlan& plan);
+    void size_columns(const user_input::InputFormPlan& plan);
+    void place_rows(const user_input::InputFormPlan& plan);
+    void place_buttons(const user_input::InputFormPlan& plan);
+    void fit_window(const user_input::InputFormPlan& plan);
     void txt_input_GotFocus(int index);
     bool txt_input_KeyDown(int index, int key);
     int row_of(const QObject* o) const;

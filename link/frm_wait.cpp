@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kTickMs = 100;
-constexpr double kCommandTimeoutS = 30.0;
 constexpr Integer kCommandTries = 1;
 constexpr Long kEmptyWaitMs = 2000;
 constexpr Long kEmptyWaitSlices = 50;
@@ -28,7 +27,7 @@ frm_wait::frm_wait(QWidget* parent) : QDialog(parent) {
     platform::twips::set_fixed_border(this);
     platform::twips::set_no_control_box(this);
     setModal(true);
-    layout::set_font(this, QStringLiteral("MS Sans Serif"), 9.75f, 0);
+    layout::set_font(this, platform::fonts::kFormFont);
 
     lb_prompt = new QLabel(this);
     lb_prompt->setObjectName(QStringLiteral("lb_prompt"));
@@ -75,8 +74,7 @@ void frm_wait::form_load() {
     picy->show();
 
     // Centred on the screen.
-    layout::set_left(this, (platform::twips::screen_width() - layout::width(this)) / 2);
-    layout::set_top(this, (platform::twips::screen_height() - layout::height(this)) / 2);
+    layout::centre_on_screen(this);
 
     setWindowTitle(wait::wait_title());
     bar_position_ = 20;
@@ -88,7 +86,8 @@ void frm_wait::tmr_timer_Timer() {
     tmr_timer->stop();
     const QString command = wait::wait_command();
     if (!command.isEmpty())
-        wait::set_last_reply(modelzorp::query_with_tries(command, kCommandTimeoutS, kCommandTries));
+        wait::set_last_reply(
+            modelzorp::query_with_tries(command, wait::wait_timeout_s(), kCommandTries));
     else
         tolz::wait_ms(kEmptyWaitMs, kEmptyWaitSlices);
     tmr_timer2->stop();

@@ -63,30 +63,64 @@ bool is_hex_text(const QString& text) {
     return parse(text).hex;
 }
 
-Long hex_to_long(const QString& text) {
+std::optional<Long> parse_hex_long(const QString& text) {
     const Parsed p = parse(text);
-    if (!p.hex || !p.fits32) {
-        const QString crlf = QStringLiteral("\r\n");
-        fatal(QStringLiteral("Bad 32-bit Hex Number:") + quoted(text) + crlf +
-              QStringLiteral("(Length=") + QString::number(text.size()) + QLatin1Char(':') +
-              text_to_hex(text, static_cast<Integer>(qMin<qsizetype>(text.size(), INT16_MAX)),
-                          QStringLiteral(" ")) +
-              QLatin1Char(')') + crlf);
-    }
+    if (!p.hex || !p.fits32) return std::nullopt;
     return static_cast<Long>(p.low);
 }
 
-Integer hex_to_int16(const QString& text) {
+std::optional<Integer> parse_hex_int16(const QString& text) {
     const Parsed p = parse(text);
-    if (!p.hex) fatal(QStringLiteral("Bad 16-bit Integer Hex Number:") + quoted(text));
+    if (!p.hex) return std::nullopt;
     return static_cast<Integer>(static_cast<uint16_t>(p.low & 0xFFFFu));
 }
 
-Byte hex_to_byte(const QString& text) {
+std::optional<Byte> parse_hex_byte(const QString& text) {
     const Parsed p = parse(text);
-    if (!p.hex || !p.fits32 || p.low > 0xFFu)
-        fatal(QStringLiteral("Bad 8-bit Integer Hex Number:") + quoted(text));
+    if (!p.hex || !p.fits32 || p.low > 0xFFu) return std::nullopt;
     return static_cast<Byte>(p.low);
+}
+
+std::optional<Single> parse_hex_single(const QString& text) {
+    if (text == QLatin1String("00000000")) return Single(0);
+    const std::optional<Long> bits = parse_hex_long(text.left(8));
+    if (!bits) return std::nullopt;
+    return std::bit_cast<Single>(static_cast<uint32_t>(*bits));
+}
+
+std::optional<QString> parse_hex_text(const QString& hex, bool show_bad) {
+    QString out;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+        const std::optional<Byte> code = parse_hex_byte(hex.mid(i, 2));
+        if (!code) return std::nullopt;
+        if (*code >= 32 && *code <= 126)
+            out += QChar(static_cast<char16_t>(*code));
+        else if (show_bad)
+            out += QLatin1Char('?');
+        else
+            break;
+    }
+    return out;
+}
+
+Long hex_to_long(const QString& text) {
+    if (const std::optional<Long> v = parse_hex_long(text)) return *v;
+    const QString crlf = QStringLiteral("\r\n");
+    fatal(QStringLiteral("Bad 32-bit Hex Number:") + quoted(text) + crlf +
+          QStringLiteral("(Length=") + QString::number(text.size()) + QLatin1Char(':') +
+          text_to_hex(text, static_cast<Integer>(qMin<qsizetype>(text.size(), INT16_MAX)),
+                      QStringLiteral(" ")) +
+          QLatin1Char(')') + crlf);
+}
+
+Integer hex_to_int16(const QString& text) {
+    if (const std::optional<Integer> v = parse_hex_int16(text)) return *v;
+    fatal(QStringLiteral("Bad 16-bit Integer Hex Number:") + quoted(text));
+}
+
+Byte hex_to_byte(const QString& text) {
+    if (const std::optional<Byte> v = parse_hex_byte(text)) return *v;
+    fatal(QStringLiteral("Bad 8-bit Integer Hex Number:") + quoted(text));
 }
 
 QString long_to_hex(Long value, Integer digits) {
@@ -103,9 +137,9 @@ QString single_to_hex(Single value) {
 }
 
 Single hex_to_single(const QString& text) {
-    if (text == QLatin1String("00000000")) return 0;
-    const uint32_t bits = static_cast<uint32_t>(hex_to_long(text.left(8)));
-    return std::bit_cast<Single>(bits);
+    if (const std::optional<Single> v = parse_hex_single(text)) return *v;
+    // Not a pattern: the 32-bit reader's fatal box.
+    return std::bit_cast<Single>(static_cast<uint32_t>(hex_to_long(text.left(8))));
 }
 
 QString text_to_hex(const QString& text, Integer count, const QString& separator) {
@@ -123,17 +157,11 @@ QString text_to_hex(const QString& text, Integer count, const QString& separator
 }
 
 QString hex_to_text(const QString& hex, bool show_bad) {
-    QString out;
-    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
-        const Byte code = hex_to_byte(hex.mid(i, 2));
-        if (code >= 32 && code <= 126)
-            out += QChar(static_cast<char16_t>(code));
-        else if (show_bad)
-            out += QLatin1Char('?');
-        else
-            break;
-    }
-    return out;
+    if (const std::optional<QString> v = parse_hex_text(hex, show_bad)) return *v;
+    // The first pair that is not hex is the fatal one.
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        hex_to_byte(hex.mid(i, 2));
+    return QString();
 }
 
 void set_hexstr_flag(bool flag) {

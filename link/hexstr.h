@@ -1,16 +1,38 @@
 #pragma once
 // Conversions between numbers, floats and text and the hexadecimal texts the
-// instrument speaks: fixed-width upper-case hex out, either case in. A reply
-// that cannot be read as hex is a fatal fault: the standard message box shows
-// the offending text and the program ends.
+// instrument speaks: fixed-width upper-case hex out, either case in.
+//
+// Two kinds of readers: the pure parsers (parse_hex_*) give no value for
+// text that is not such a number and never show anything, for callers that
+// must go on after one bad value (a poll, a report, a conversion); the
+// fatal readers (hex_to_*) treat such text as a fatal fault: the standard
+// message box shows the offending text and the program ends.
 #include "common/types.h"
 
 #include <QString>
+#include <optional>
 
 namespace hexstr {
 
 // True when the text is not empty and every character is a hex digit.
 bool is_hex_text(const QString& text);
+
+// ---- Pure parsers ----------------------------------------------------------------
+
+// Hex text whose value fits in 32 bits (leading zeros allowed), two's
+// complement.
+std::optional<Long> parse_hex_long(const QString& text);
+// Hex text of any length as a 16-bit two's-complement number (its low 16 bits).
+std::optional<Integer> parse_hex_int16(const QString& text);
+// Hex text of value 0 to FF.
+std::optional<Byte> parse_hex_byte(const QString& text);
+// The float of the bit pattern in the first 8 characters ("00000000" gives 0).
+std::optional<Single> parse_hex_single(const QString& text);
+// The characters of the hex pairs, as hex_to_text decodes them; nothing when
+// a pair is not hex.
+std::optional<QString> parse_hex_text(const QString& hex, bool show_bad);
+
+// ---- Fatal readers -----------------------------------------------------------------
 
 // The value of hex text whose value fits in 32 bits, two's complement (8
 // digits from 80000000 are negative). Other text, "" included, is fatal.

@@ -29,8 +29,6 @@ double query_ms(double timeout_s) {
 double set_ms(double timeout_s) {
     return timeout_s / 0.001;
 }
-// The link's floor.
-constexpr double kFloorMs = -149;
 
 QString with_channel(const QString& command) {
     return insert_channel(command, state().current_channel);
@@ -39,6 +37,7 @@ QString with_channel(const QString& command) {
 
 platform::SerialPort& MSComm1() {
     static platform::SerialPort port;
+    if (port.objectName().isEmpty()) port.setObjectName(QStringLiteral("MSComm1"));
     return port;
 }
 
@@ -47,13 +46,13 @@ platform::SerialPort& MSComm1() {
 QString query_repeat(const QString& command, double timeout_s, Integer tries, const QString& id) {
     if (!id.isEmpty()) rs232::set_id_prefix(id);
     const double ms = query_ms(timeout_s);
-    QString reply;
+    rs232::Exchange e;
     Integer done = 0;
     do {
-        reply = rs232::transact(command, ms);
+        e = rs232::exchange(command, ms);
         ++done;
-    } while (reply.isEmpty() && done < tries);
-    return reply;
+    } while (e.text.isEmpty() && e.outcome != rs232::Outcome::Refused && done < tries);
+    return e.text;
 }
 
 QString query_text(const QString& command, double timeout_s) {
@@ -81,11 +80,11 @@ Long query_channel_long(const QString& command, double timeout_s) {
 }
 
 Long query_channel_hex_long(const QString& command) {
-    return rs232::query_hex_long(with_channel(command), kFloorMs, false);
+    return rs232::query_hex_long(with_channel(command), rs232::kFloorRequestMs, false);
 }
 
 Byte query_channel_hex_byte(const QString& command) {
-    return static_cast<Byte>(rs232::query_hex_byte(with_channel(command), kFloorMs));
+    return static_cast<Byte>(rs232::query_hex_byte(with_channel(command), rs232::kFloorRequestMs));
 }
 
 // ---- Set commands -------------------------------------------------------------------
@@ -99,7 +98,7 @@ bool send_channel_command(const QString& command, double timeout_s) {
 }
 
 bool send_hex_long(const QString& command, Long value) {
-    return rs232::send_until_ok(command + hexstr::long_to_hex(value, 8), kFloorMs, 3);
+    return rs232::send_until_ok(command + hexstr::long_to_hex(value, 8), rs232::kFloorRequestMs, 3);
 }
 
 bool send_channel_hex_long(const QString& command, Long value) {
@@ -116,7 +115,7 @@ QString check_identity() {
     if (platform::SerialPort* port = rs232::attached_port()) {
         try {
             // Always below the link's floor, so the floor applies.
-            timeout = 7.68e6 / rs232::port_baud(*port);
+            timeout = rs232::line_time_ms(rs232::port_baud(*port));
         } catch (const platform::SerialError&) {
             timeout = 0;
         }

@@ -2,12 +2,11 @@
 // identity check and the channel types.
 #include "common/end_program.h"
 #include "common/names.h"
-#include "link/frm_commzor.h"
+#include "link/link_screen.h"
 #include "link/modelzorp.h"
 #include "link/modelzorp_state.h"
 #include "link/rs232.h"
 #include "link/szor.h"
-#include "platform/port_map.h"
 #include "platform/prompter.h"
 #include "platform/serial_port.h"
 
@@ -19,22 +18,21 @@ constexpr double kTypeTimeoutS = 0.2;
 // Ending the program from a prompt of the connection.
 constexpr int kCancelCode = 1;
 
-// The set-up dialog with the error text, shown modally after being hidden;
-// returns after Continue (Abort there ends the program).
-void show_setup_dialog(const QString& err) {
-    frm_commzor& form = frm_commzor::instance();
-    form.hide();
-    form.commzor_err(err);
-    form.show_modal();
+// The set-up dialog, shown modally after being hidden, with the error text
+// or, without one, the text it showed last; returns after Continue (Abort
+// there ends the program).
+void show_setup_dialog(const std::optional<QString>& err) {
+    link_screen::screen().show_setup_dialog(err);
 }
 
-// The message after a failed open; a number without a device gets the
-// warning to pick a valid one.
+// The message after a failed open; a number whose device is unknown or does
+// not exist (the port object's invalid-port error) gets the warning to pick
+// a valid one.
 void show_open_error(Integer port, const QString& err) {
     platform::MessageRequest req;
     req.text =
         QStringLiteral("Error opening COM") + QString::number(port) + QStringLiteral(":") + err;
-    if (platform::ports::device_for(port).isEmpty()) {
+    if (MSComm1().last_error().number() == platform::SerialError::kInvalidPortNumber) {
         req.text += names::kCrLf + names::kCrLf + QStringLiteral("Select a valid COM port number");
         req.icon = platform::MsgIcon::Warning;
     } else {
@@ -42,6 +40,13 @@ void show_open_error(Integer port, const QString& err) {
                     QStringLiteral(" series");
     }
     platform::prompter().message_box(req);
+}
+
+// A port number stands for a device here: the error names it and the
+// system's reason, or the user could not tell a missing adapter from a
+// wrong mapping.
+QString described(const platform::SerialError& e) {
+    return e.detail().isEmpty() ? e.description() : e.description() + names::kCrLf + e.detail();
 }
 
 } // namespace
@@ -58,15 +63,14 @@ QString open_instrument_port() {
     } catch (const platform::SerialError& e) {
         // The port object refused its configuration: reported the way a
         // refused open is, so the user gets the set-up dialog.
-        return QStringLiteral("Unable to open ") + port.port_name() + names::kCrLf +
-               e.description();
+        return QStringLiteral("Unable to open ") + port.port_name() + names::kCrLf + described(e);
     }
     rs232::attach_port(&port, szor::comm_id());
     const QString err = rs232::open_port(port, szor::comm_baud() + u',' + szor::comm_parity_bits() +
                                                    QStringLiteral(",1"));
     if (err.isEmpty()) return QString();
     const platform::SerialError& last = port.last_error();
-    return err + names::kCrLf + (last.number() != 0 ? last.description() : QString());
+    return err + names::kCrLf + (last.number() != 0 ? described(last) : QString());
 }
 
 void close_instrument_port() {
@@ -93,8 +97,8 @@ void connect_instrument() {
             // again for ever.
             rs232::close_port(port);
             detail::state().port = nullptr;
-            // The error of an earlier connection would mislead here.
-            show_setup_dialog(identity_error);
+            // The dialog keeps the text it showed last.
+            show_setup_dialog(std::nullopt);
         }
 
         QString err = open_instrument_port();

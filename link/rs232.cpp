@@ -3,17 +3,21 @@
 
 #include "common/end_program.h"
 #include "common/gib.h"
+#include "common/program_faults.h"
 #include "common/tolz_text.h"
 #include "common/tolz_time.h"
 #include "link/hexstr.h"
+#include "link/link_screen.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
-#include "platform/window.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QPointer>
 #include <cmath>
+#include <deque>
+#include <functional>
 
 namespace rs232 {
 namespace {
@@ -34,6 +38,8 @@ State& st() {
     static State s;
     return s;
 }
+
+const QString kNotOpenText = QStringLiteral("Operation valid iff port is open");
 
 bool ends_with_terminator(const QString& s) {
     return !s.isEmpty() && (s.back() == u'\r' || s.back() == u'\n');
@@ -73,8 +79,56 @@ void wait_for_input(platform::SerialPort& port, double ms) {
                                   QEventLoop::ExcludeUserInputEvents);
 }
 
-// Ends a transaction: clears the busy flag and lets the input that was held
-// back during the exchange through.
+// Work that asked for the link while an exchange waited, in order.
+struct Pending {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+std::deque<Pending>& pending() {
+    static std::deque<Pending> p;
+    return p;
+}
+bool running_pending = false;
+
+void run_pending() {
+    if (running_pending) return; // the loop below goes on once its work returns
+    running_pending = true;
+    while (!st().busy && !pending().empty()) {
+        Pending p = std::move(pending().front());
+        pending().pop_front();
+        if (p.context) p.work();
+    }
+    running_pending = false;
+}
+
+// Holds the busy flag for one exchange, however it ends (an Abort in a test
+// ends it with an exception); then the work that waited for the link may run.
+struct BusyGuard {
+    BusyGuard() { st().busy = true; }
+    ~BusyGuard() {
+        st().busy = false;
+        if (!pending().empty() && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), run_pending,
+                                      Qt::QueuedConnection);
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+// An exchange asked for while another waits cannot be served without mixing
+// two on the wire: it is refused, and the refusal is a fault of the caller's.
+QString refused_text() {
+    return u'!' + (st().port ? st().port->port_name() : QStringLiteral("COM0")) +
+           QStringLiteral(" Busy!");
+}
+void refuse(const QString& command, Shown shown) {
+    tolz::debug_trace(QStringLiteral("RS232 BUSY, refused ") + shown_text(command, shown), false);
+    tolz::program_fault(QStringLiteral("an exchange was asked for while another waited: ") +
+                        st().prefix + shown_text(command, shown));
+}
+
+// Ends a transaction: lets the input that was held back during the exchange
+// through.
 void end_transaction() {
     st().busy = false;
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -110,6 +164,14 @@ Long min_timeout_ms() {
     return st().min_timeout;
 }
 
+double line_time_ms(Long baud) {
+    return 768.0 * 10 * 1000 / static_cast<double>(baud);
+}
+
+Long floor_ms(Long baud) {
+    return static_cast<Long>(tolz::round_half_even(line_time_ms(baud) + kFloorMarginMs));
+}
+
 bool port_is_open(const platform::SerialPort& port) {
     return port.port_open();
 }
@@ -125,16 +187,16 @@ void apply_port_settings(platform::SerialPort& port, const QString& text) {
     Long b = tolz::parse_long(text, next);
     // The control's settings cannot name the fast rates; open_at_baud sets
     // those on the open device.
-    if (b > 115200 || b <= 0) b = 9600;
+    if (b > kFastestSettingsBaud || b <= 0) b = kSlowSettingsBaud;
     const QString rest = text.mid(next - 1);
     const QString settings =
         QString::number(b) + (rest.size() >= 2 ? rest : QStringLiteral(",n,8,1"));
-    st().min_timeout = static_cast<Long>(tolz::round_half_even(7.68e6 / b + 10));
+    st().min_timeout = floor_ms(b);
     port.set_settings(settings);
 }
 
 QString open_at_baud(platform::SerialPort& port, Long baud) {
-    if (baud < 200000)
+    if (baud < kDeviceOnlyBaud)
         apply_port_settings(port, QString::number(baud) + tail_from_comma(port.settings()));
     port.set_port_open(true);
     st().last_baud = baud;
@@ -148,7 +210,7 @@ QString open_at_baud(platform::SerialPort& port, Long baud) {
         } catch (const platform::SerialError& e) {
             error =
                 QStringLiteral("Could not read state of the port:") + QString::number(e.os_error());
-            code = 8021;
+            code = platform::SerialError::kGetStateFailed;
         }
         if (code == 0 && actual != baud) {
             try {
@@ -156,15 +218,16 @@ QString open_at_baud(platform::SerialPort& port, Long baud) {
             } catch (const platform::SerialError& e) {
                 error = QStringLiteral("Could not set baud rate of ") + QString::number(baud) +
                         u':' + QString::number(e.os_error());
-                code = 8015;
+                code = platform::SerialError::kSetStateFailed;
             }
         }
         // A port that cannot run at the asked rate is closed again, so that
-        // the caller's next attempt starts clean.
-        if (code != 0) port.set_port_open(false);
+        // the caller's next attempt starts clean; one whose state could not
+        // be read stays open.
+        if (code == platform::SerialError::kSetStateFailed) port.set_port_open(false);
     } else {
-        error = QStringLiteral("Operation valid iff port is open");
-        code = 8018;
+        error = kNotOpenText;
+        code = platform::SerialError::kPortNotOpen;
     }
     if (code == 0) return QString();
     return error + names::kCrLf + QStringLiteral("Error Code:") + QString::number(code);
@@ -187,7 +250,17 @@ void close_port(platform::SerialPort& port) {
 }
 
 Long port_baud(const platform::SerialPort& port) {
-    return port.baud_rate();
+    const QString source = port.objectName();
+    if (!port.port_open())
+        throw platform::SerialError(platform::SerialError::kPortNotOpen, kNotOpenText, source);
+    try {
+        return port.baud_rate();
+    } catch (const platform::SerialError& e) {
+        platform::SerialError raised(platform::SerialError::kGetStateFailed,
+                                     QStringLiteral("Could not read state of the port"), source);
+        raised.set_os_error(e.os_error());
+        throw raised;
+    }
 }
 
 QString read_input(platform::SerialPort& port) {
@@ -214,13 +287,14 @@ void reset_port(const QString& where) {
     }
     const QString settings = port->settings();
     close_port(*port);
-    tolz::wait_ms(100, 0);
+    tolz::wait_ms(kResetPauseMs, 0);
     open_port(*port, QString::number(baud) + tail_from_comma(settings));
 }
 
 // ---- Exchanges --------------------------------------------------------------------
 
-QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
+namespace {
+QString send_and_wait_now(const QString& command, double timeout_ms, Shown shown) {
     platform::SerialPort* port = st().port;
     if (!port || !port->port_open()) return not_open_text(port);
     write_output(*port, st().prefix + command + u'\n');
@@ -237,10 +311,22 @@ QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
         wait_for_input(*port, remaining);
     }
     tolz::debug_trace(QStringLiteral("GOT \"") + escaped(received) + u'"', false);
+    // Only a complete "OK": without its terminator the instrument may not
+    // have taken the new letter.
     if (command.size() == 3 && command.startsWith(QLatin1String("ID")) &&
-        received.chopped(ends_with_terminator(received) ? 1 : 0) == QLatin1String("OK"))
+        ends_with_terminator(received) && received.chopped(1) == QLatin1String("OK"))
         set_id_prefix(command.mid(2, 1));
     return received;
+}
+} // namespace
+
+QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
+    if (st().busy) {
+        refuse(command, shown);
+        return refused_text();
+    }
+    const BusyGuard busy;
+    return send_and_wait_now(command, timeout_ms, shown);
 }
 
 QString read_reply_once(const QString& command, double timeout_ms) {
@@ -250,31 +336,29 @@ QString read_reply_once(const QString& command, double timeout_ms) {
 }
 
 QString transact(const QString& command, double timeout_ms, Shown shown) {
+    return exchange(command, timeout_ms, shown).text;
+}
+
+Exchange exchange(const QString& command, double timeout_ms, Shown shown) {
     State& s = st();
     if (s.busy) {
         // Only a timer or another non-input handler can get here while an
-        // exchange waits; it cannot be served without mixing two exchanges
-        // on the wire, so it is refused.
-        tolz::debug_trace(QStringLiteral("RS232 BUSY, refused ") + shown_text(command, shown),
-                          false);
-        return QString();
+        // exchange waits (user input is held back meanwhile).
+        refuse(command, shown);
+        return {Outcome::Refused, refused_text()};
     }
-    s.busy = true;
-    // Clears the flag however the transaction ends (an Abort in a test ends it
-    // with an exception).
-    struct BusyGuard {
-        ~BusyGuard() { st().busy = false; }
-    } guard;
+    const BusyGuard busy;
     ++s.good;
-    if (!s.port || !s.port->port_open()) return not_open_text(s.port);
+    if (!s.port || !s.port->port_open()) return {Outcome::NotOpen, not_open_text(s.port)};
     Long failures = 0;
-    QPointer<QWidget> window;
+    link_screen::Screen& screen = link_screen::screen();
+    QPointer<QObject> window;
     bool have_title = false;
     QString saved_title;
     QString received;
     auto restore_title = [&](const QString& suffix) {
         if (have_title && window) {
-            platform::window::set_title(window, saved_title);
+            screen.set_window_title(window, saved_title);
             tolz::debug_trace(QStringLiteral("RS232 WHANDLE:") +
                                   QString::number(reinterpret_cast<quintptr>(window.data()), 16) +
                                   QStringLiteral(" RESTORE:") + saved_title + suffix,
@@ -286,12 +370,12 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
         if (!waiting.isEmpty())
             received += waiting;
         else
-            received = send_and_wait(command, timeout_ms, shown);
+            received = send_and_wait_now(command, timeout_ms, shown);
         if (ends_with_terminator(received)) {
             if (received.startsWith(u'!')) s.good = 0;
             restore_title(QString());
             end_transaction();
-            return received.chopped(1);
+            return {Outcome::Reply, received.chopped(1)};
         }
         ++failures;
         tolz::debug_trace(QStringLiteral("RS232 REPT") +
@@ -302,12 +386,12 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
                               QString::number(s.good - 1) + QStringLiteral(" good messages"),
                           false);
         if (!window) {
-            window = platform::window::active_window();
+            window = screen.active_window();
             if (!window) tolz::debug_trace(QStringLiteral("RS232 whandle=0 0"), false);
         }
         if (window) {
             if (!have_title) {
-                saved_title = platform::window::title(window).left(127).trimmed();
+                saved_title = screen.window_title(window).left(127).trimmed();
                 have_title = true;
                 tolz::debug_trace(
                     QStringLiteral("RS232 WHANDLE:") +
@@ -315,22 +399,30 @@ QString transact(const QString& command, double timeout_ms, Shown shown) {
                         QStringLiteral("   TITLE:") + saved_title,
                     false);
             }
-            platform::window::set_title(
-                window, QStringLiteral("No replie to \"") + shown_text(command, shown) +
-                            QStringLiteral("\"  Recieved \"") + received + u'"');
-            platform::window::flash(window);
+            screen.set_window_title(window,
+                                    QStringLiteral("No replie to \"") + shown_text(command, shown) +
+                                        QStringLiteral("\"  Recieved \"") + received + u'"');
+            screen.flash_window(window);
         }
         if (failures % 3 == 0 &&
             failure_prompt(command, received, failures, timeout_ms, QString(), shown) == 2)
             break;
-        tolz::wait_ms(100, 0);
+        tolz::wait_ms(kResetPauseMs, 0);
         reset_port(QStringLiteral("get_reply"));
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     restore_title(QStringLiteral("   FAIL"));
     end_transaction();
-    return QString();
+    return {Outcome::Skipped, QString()};
+}
+
+void when_idle(QObject* context, std::function<void()> work) {
+    if (!st().busy) {
+        work();
+        return;
+    }
+    pending().push_back({context, std::move(work)});
 }
 
 Integer failure_prompt(const QString& command, const QString& got, Long retries, double timeout_ms,
@@ -350,8 +442,8 @@ Integer failure_prompt(const QString& command, const QString& got, Long retries,
                 (vowel ? QStringLiteral("an") : QStringLiteral("a")) + u' ' + what + u'.' +
                 names::kCrLf;
     }
-    const Integer r =
-        gib::gmb_show(text, "Abort|Retry|Skip", 0, QString(), "Courier New", 0, 8, 36);
+    const Integer r = gib::gmb_show({text, QStringLiteral("Abort|Retry|Skip"), 0, QString(),
+                                     QString::fromLatin1(gib::kDefaultFont)});
     if (r == 0) tolz::end_program_now(1);
     return r;
 }
@@ -368,7 +460,10 @@ bool read_decimal(const QString& command, double timeout_ms, const QString& what
                   const QString& reset_word, Accept accept) {
     Long bad = 0;
     for (;;) {
-        const QString reply = transact(command, timeout_ms);
+        const Exchange e = exchange(command, timeout_ms);
+        // A refused exchange is no reply: no reset, no prompt.
+        if (e.outcome == Outcome::Refused) return false;
+        const QString& reply = e.text;
         if (accept(reply)) return true;
         ++bad;
         if (bad % 2 == 0) reset_port(reset_word);
@@ -382,7 +477,9 @@ template <class Accept>
 bool read_hex(const QString& command, double timeout_ms, const QString& what, Accept accept) {
     Long bad = 0;
     for (;;) {
-        const QString reply = transact(command, timeout_ms);
+        const Exchange e = exchange(command, timeout_ms);
+        if (e.outcome == Outcome::Refused) return false;
+        const QString& reply = e.text;
         if (accept(reply)) return true;
         ++bad;
         if (failure_prompt(command, reply, bad, timeout_ms, what) == 2) return false;
@@ -451,7 +548,9 @@ bool send_until_ok(const QString& command, double timeout_ms, Integer tries, Sho
     for (;;) {
         QString last;
         for (Integer i = 0; i < series; ++i) {
-            last = transact(command, timeout_ms, shown);
+            const Exchange e = exchange(command, timeout_ms, shown);
+            if (e.outcome == Outcome::Refused) return false;
+            last = e.text;
             if (last == QLatin1String("OK")) return true;
             tolz::debug_trace(QStringLiteral("RS232 OK-RETRY:SENT") + st().prefix +
                                   shown_text(command, shown) + QStringLiteral(" GOT") + last,
@@ -463,44 +562,51 @@ bool send_until_ok(const QString& command, double timeout_ms, Integer tries, Sho
 }
 
 namespace {
-// A hex reader: the reply must be hex text of a length `fits` accepts; Skip
-// gives 0.
+// A hex reader: the reply must be hex text of a length `fits` accepts;
+// nothing after Skip.
 template <class T, class Fits, class Convert>
-T read_hex_value(const QString& command, double timeout_ms, const QString& what, Fits fits,
-                 Convert convert) {
+std::optional<T> read_hex_value(const QString& command, double timeout_ms, const QString& what,
+                                Fits fits, Convert convert) {
     T value = 0;
     if (!read_hex(command, timeout_ms, what, [&](const QString& r) {
             if (!hexstr::is_hex_text(r) || !fits(r.size())) return false;
             value = static_cast<T>(convert(r));
             return true;
         }))
-        return 0;
+        return std::nullopt;
     return value;
 }
 } // namespace
 
-Long query_hex_long(const QString& command, double timeout_ms, bool allow_long) {
+std::optional<Long> read_hex_long(const QString& command, double timeout_ms, bool allow_long) {
     return read_hex_value<Long>(
         command, timeout_ms, QStringLiteral("hex-long32"),
         [&](qsizetype n) { return allow_long || n <= 8; }, hexstr::hex_to_long);
 }
 
+Long query_hex_long(const QString& command, double timeout_ms, bool allow_long) {
+    return read_hex_long(command, timeout_ms, allow_long).value_or(0);
+}
+
 Integer query_hex_int16(const QString& command, double timeout_ms, bool allow_long) {
     return read_hex_value<Integer>(
-        command, timeout_ms, QStringLiteral("hex-int16"),
-        [&](qsizetype n) { return allow_long || n <= 4; }, hexstr::hex_to_int16);
+               command, timeout_ms, QStringLiteral("hex-int16"),
+               [&](qsizetype n) { return allow_long || n <= 4; }, hexstr::hex_to_int16)
+        .value_or(0);
 }
 
 Integer query_hex_int(const QString& command, double timeout_ms) {
     return read_hex_value<Integer>(
-        command, timeout_ms, QStringLiteral("hex-int"), [](qsizetype) { return true; },
-        hexstr::hex_to_int16);
+               command, timeout_ms, QStringLiteral("hex-int"), [](qsizetype) { return true; },
+               hexstr::hex_to_int16)
+        .value_or(0);
 }
 
 Integer query_hex_byte(const QString& command, double timeout_ms) {
     return read_hex_value<Integer>(
-        command, timeout_ms, QStringLiteral("hex-int8"), [](qsizetype n) { return n == 2; },
-        hexstr::hex_to_int16);
+               command, timeout_ms, QStringLiteral("hex-int8"), [](qsizetype n) { return n == 2; },
+               hexstr::hex_to_int16)
+        .value_or(0);
 }
 
 bool busy() {

@@ -4,6 +4,7 @@
 #include "common/tolz_time.h"
 #include "link/frm_user_input.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -160,6 +161,40 @@ bool take_lock_prefix(QString& text) {
         return false;
     }
     return true;
+}
+
+InputFormPlan plan_of(const QString& title, const std::vector<InputField>& rows,
+                      const QString& accept_caption, const QString& cancel_caption) {
+    InputFormPlan plan;
+    plan.title = title;
+    plan.rows = rows;
+    for (const InputField& f : rows) {
+        plan.accept_enabled = plan.accept_enabled || f.enabled;
+        plan.has_comments = plan.has_comments || !f.comment.isEmpty();
+    }
+    plan.accept_caption = accept_caption.isEmpty() ? QStringLiteral("OK") : accept_caption;
+    plan.cancel_caption = cancel_caption.isEmpty() ? QStringLiteral("Cancel") : cancel_caption;
+    return plan;
+}
+
+InputFormPlan input_form_plan() {
+    const State& s = state();
+    const std::vector<InputField> rows(s.fields.begin(), s.fields.begin() + s.count);
+    return plan_of(s.title, rows, s.buttons[0], s.buttons[1]);
+}
+
+InputColumns input_columns(QSizeF sample, const std::vector<QSizeF>& labels,
+                           const std::vector<QSizeF>& comments) {
+    double w = sample.width(), h = sample.height(), c = 0;
+    for (const QSizeF& l : labels) {
+        w = std::max(w, l.width());
+        h = std::max(h, l.height());
+    }
+    for (const QSizeF& m : comments) {
+        c = std::max(c, m.width());
+        h = std::max(h, m.height());
+    }
+    return {1.1 * w, 1.1 * w, 1.1 * c, 1.2 * h};
 }
 
 InputField new_input_field(const QString& label) {

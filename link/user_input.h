@@ -6,7 +6,9 @@
 // dialog at a time.
 #include "common/types.h"
 
+#include <QSizeF>
 #include <QString>
+#include <vector>
 
 namespace user_input {
 
@@ -53,6 +55,30 @@ void cancel_input();
 bool input_cancelled();
 
 bool input_index_valid(Integer index, Integer count);
+
+// ---- The dialog's layout, worked out without a window ---------------------------
+
+// What the dialog shows of the module's data.
+struct InputFormPlan {
+    QString title;
+    std::vector<InputField> rows;
+    QString accept_caption, cancel_caption; // "OK" and "Cancel" when none is given
+    bool accept_enabled = false;            // some row can be edited
+    bool has_comments = false;              // the comments are the right-hand column
+};
+InputFormPlan plan_of(const QString& title, const std::vector<InputField>& rows,
+                      const QString& accept_caption, const QString& cancel_caption);
+// The plan of the module's present data.
+InputFormPlan input_form_plan();
+
+// The columns from the measured texts, in twips: labels and text boxes 1.1
+// times the widest of the sample and the labels, comments 1.1 times the
+// widest comment, every row 1.2 times the tallest of them all.
+struct InputColumns {
+    double label_width = 0, input_width = 0, comment_width = 0, row_height = 0;
+};
+InputColumns input_columns(QSizeF sample, const std::vector<QSizeF>& labels,
+                           const std::vector<QSizeF>& comments);
 // When the text begins with a lock character, removes it and returns false;
 // otherwise true.
 bool take_lock_prefix(QString& text);

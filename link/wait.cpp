@@ -6,6 +6,7 @@ namespace wait {
 namespace {
 struct State {
     QString title, prompt, command, reply;
+    double timeout_s = kCommandTimeoutS;
 };
 State& state() {
     static State s;
@@ -13,11 +14,13 @@ State& state() {
 }
 } // namespace
 
-QString run_with_wait(const QString& title, const QString& prompt, const QString& command) {
+QString run_with_wait(const QString& title, const QString& prompt, const QString& command,
+                      double timeout_s) {
     State& s = state();
     s.title = title;
     s.prompt = prompt;
     s.command = command;
+    s.timeout_s = timeout_s;
     {
         frm_wait form;
         form.show_modal();
@@ -34,6 +37,9 @@ QString wait_prompt() {
 }
 QString wait_command() {
     return state().command;
+}
+double wait_timeout_s() {
+    return state().timeout_s;
 }
 QString last_reply() {
     return state().reply;

@@ -10,6 +10,7 @@
 #include "link/zorp_words.h"
 #include "platform/env.h"
 #include "platform/prompter.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
 
 #include <array>
@@ -88,6 +89,61 @@ void close_quietly(Integer file_number) {
     } catch (const tolz::FileError&) {
     }
 }
+
+bool port_lost() {
+    const platform::SerialPort* port = rs232::attached_port();
+    return !port || !rs232::port_is_open(*port);
+}
+
+QString lost_port_text(const QString& command) {
+    const platform::SerialPort* port = rs232::attached_port();
+    return receive_error_text(command) + names::kCrLf +
+           (port ? rs232::port_name(*port) : QStringLiteral("The port")) +
+           QStringLiteral(" is not open");
+}
+
+// The port went away while the writer waited for a reply: every later
+// query would only get the link's not-open text.
+struct PortLost {
+    QString command;
+};
+
+// The writer's queries. A reply that holds a line break is no value: it is
+// asked for again, like an empty one, and after the last try its line is
+// left out and the command remembered for the report.
+class WriterQueries {
+public:
+    QString value(const QString& command, double timeout_s) {
+        bool broken = false;
+        for (Integer t = 0; t < kLineTries; ++t) {
+            const QString reply = query_with_tries(command, timeout_s, 1);
+            if (port_lost()) throw PortLost{command};
+            if (has_line_break(reply)) {
+                broken = true;
+                continue;
+            }
+            if (!reply.isEmpty()) return reply;
+        }
+        if (broken && first_broken_.isEmpty()) first_broken_ = command;
+        return QString();
+    }
+    // Writes one template's data lines (a query without a value writes nothing).
+    void write_template_lines(Integer file_number, const QString& command_template) {
+        for (const TemplateLine& t : expand_template(command_template))
+            write_query_line(file_number, t.command, t.suffix);
+    }
+    // One data line; without a suffix, for a plain command without description.
+    void write_query_line(Integer file_number, const QString& command,
+                          const QString& suffix = QString()) {
+        const QString reply = value(filter_command(command), kLineTimeoutS);
+        if (!reply.isEmpty())
+            tolz::print_retry(file_number, data_line(command, reply, suffix), true);
+    }
+    const QString& first_broken() const { return first_broken_; }
+
+private:
+    QString first_broken_;
+};
 
 } // namespace
 
@@ -276,6 +332,15 @@ QString write_error_text(const QString& fn) {
     return QStringLiteral("Error writing ") + kQuote + fn + kQuote;
 }
 
+QString receive_error_text(const QString& command) {
+    return QStringLiteral("Error receiving ") + kQuote + command + kQuote +
+           QStringLiteral(" from Zor series");
+}
+
+bool has_line_break(const QString& reply) {
+    return reply.contains(u'\r') || reply.contains(u'\n');
+}
+
 // ---- The uploader's loop ---------------------------------------------------------------
 
 UploadOutcome upload_lines(const LineReader& next_line, UploadPeer& peer, bool allow_trims) {
@@ -342,40 +407,28 @@ std::optional<RegistryEntry> accepted_registry_line(const QString& line, const Q
 
 // ---- File operations ----------------------------------------------------------------------
 
-void write_template_lines(Integer file_number, const QString& command_template) {
-    for (const TemplateLine& t : expand_template(command_template)) {
-        const QString reply =
-            query_with_tries(filter_command(t.command), kLineTimeoutS, kLineTries);
-        if (!reply.isEmpty())
-            tolz::print_retry(file_number, data_line(t.command, reply, t.suffix), true);
-    }
-}
-
-void write_query_line(Integer file_number, const QString& command) {
-    const QString reply = query_with_tries(filter_command(command), kLineTimeoutS, kLineTries);
-    if (!reply.isEmpty())
-        tolz::print_retry(file_number, data_line(command, reply, QString()), true);
-}
-
 QString download_configuration(const QString& fn, bool with_trims) {
     Integer f = 0;
     try {
-        f = tolz::open_file_retry(fn, tolz::kOutput, false);
+        f = tolz::open_whole_file_retry(fn, false);
     } catch (const tolz::FileError&) {
         f = 0;
     }
     if (f == 0) return open_error_text(fn);
     const auto comment = [f](const QString& text) { tolz::print_retry(f, ";;" + text, true); };
+    WriterQueries q;
+    // Abort in a prompt ends the program from inside this block; the file
+    // layer then drops the unfinished file, so fn keeps what it held.
     try {
         comment(QStringLiteral(" Zor Series configuration file Version ") + tolz::version_text());
         comment(QStringLiteral(" This file was written at ") + tolz::now_stamp());
         comment(QStringLiteral(" by ") + platform::app::program_dir() + u'\\' +
                 platform::app::program_base_name() + QStringLiteral(".exe"));
 
-        const QString vr = query_text(QStringLiteral("VR"), kTypeTimeoutS);
+        const QString vr = q.value(QStringLiteral("VR"), kTypeTimeoutS);
         std::array<QString, 3> types;
         for (Integer n = 1; n <= 3; ++n)
-            types[n - 1] = query_text(type_query(n), kTypeTimeoutS);
+            types[n - 1] = q.value(type_query(n), kTypeTimeoutS);
         comment(identity_line(szor::comm_id(), szor::comm_port(), szor::comm_baud(),
                               szor::comm_parity_bits(), vr,
                               types[0] + u',' + types[1] + u',' + types[2]));
@@ -384,10 +437,10 @@ QString download_configuration(const QString& fn, bool with_trims) {
         comment(QString());
 
         for (const QString& t : system_templates())
-            write_template_lines(f, t);
+            q.write_template_lines(f, t);
         if (with_trims)
             for (const QString& t : trims_templates())
-                write_template_lines(f, t);
+                q.write_template_lines(f, t);
 
         for (Integer n = 1; n <= 3; ++n) {
             if (types[n - 1] == QLatin1String("NONE")) continue;
@@ -396,16 +449,29 @@ QString download_configuration(const QString& fn, bool with_trims) {
                     QStringLiteral(" Settings"));
             comment(QString());
             for (const QString& t : channel_templates())
-                if (channel_has_template(t, n)) write_template_lines(f, channel_template(t, n));
+                if (channel_has_template(t, n)) q.write_template_lines(f, channel_template(t, n));
             for (const QString& t : calibration_templates())
-                if (channel_has_template(t, n)) write_template_lines(f, channel_template(t, n));
-            if (query_text(type_query(n), kTypeTimeoutS) == QLatin1String("UDCA"))
-                write_query_line(f, QStringLiteral("IA") + QString::number(n) + u'K');
+                if (channel_has_template(t, n)) q.write_template_lines(f, channel_template(t, n));
+            if (q.value(type_query(n), kTypeTimeoutS) == QLatin1String("UDCA"))
+                q.write_query_line(f, QStringLiteral("IA") + QString::number(n) + u'K');
         }
-        tolz::close_file(f);
     } catch (const tolz::FileError&) {
         // The retry of a failed write failed again: the file is incomplete.
-        close_quietly(f);
+        tolz::discard_file(f);
+        return write_error_text(fn);
+    } catch (const PortLost& lost) {
+        tolz::discard_file(f);
+        return lost_port_text(lost.command);
+    }
+    // A file with lines missing is no copy of the instrument: the file it
+    // would replace may be a good one.
+    if (!q.first_broken().isEmpty()) {
+        tolz::discard_file(f);
+        return receive_error_text(q.first_broken());
+    }
+    try {
+        tolz::close_file(f);
+    } catch (const tolz::FileError&) {
         return write_error_text(fn);
     }
     return QString();
@@ -441,8 +507,11 @@ QString upload_configuration(const QString& fn, bool allow_trims) {
     close_quietly(f);
     if (outcome.end == UploadOutcome::End::ReadFailed) return read_error_text(fn);
 
-    send_command(QStringLiteral("RS"), kMinimumTimeoutS);
-    save_nonvolatile();
+    // Without the port there is nobody to restart or to save.
+    if (!port_lost()) {
+        send_command(QStringLiteral("RS"), kMinimumTimeoutS);
+        save_nonvolatile();
+    }
     return outcome.error;
 }
 

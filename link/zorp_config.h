@@ -97,6 +97,12 @@ QString channel_mismatch_text(const QString& comment, const QString& types_joine
 
 // "Error sending ", the command in double quotes, " to Zor series".
 QString send_error_text(const QString& command);
+// "Error receiving ", the command in double quotes, " from Zor series": the
+// writer got no usable reply to it.
+QString receive_error_text(const QString& command);
+// True when a reply holds CR or LF: several replies run together, or an
+// instrument that ends its replies with CR LF. Such a reply is no value.
+bool has_line_break(const QString& reply);
 // "Error opening " / "Error reading " / "Error writing " and the path in
 // double quotes.
 QString open_error_text(const QString& fn);
@@ -149,21 +155,20 @@ std::optional<RegistryEntry> accepted_registry_line(const QString& line, const Q
 
 // ---- File operations -------------------------------------------------------------------
 
-// Writes one template's data lines to the open file (a query without reply
-// writes nothing).
-void write_template_lines(Integer file_number, const QString& command_template);
-// One data line without description for a plain command.
-void write_query_line(Integer file_number, const QString& command);
-
-// Writes the connected instrument's configuration to a new file fn (an
-// existing one is replaced); with_trims adds the analog output trims. ""
-// when written; the open error text when the open prompt was cancelled
-// (nothing is written then), the write error text when the file could not
-// be written.
+// Writes the connected instrument's configuration to fn; with_trims adds the
+// analog output trims. The lines go to a temporary file that replaces fn
+// only when the download succeeded: "" then. Otherwise fn keeps what it held
+// and the result is the error text: the open error text when the open
+// prompt was cancelled, the write error text when the file could not be
+// written, the receive error text and the port's state when the port was
+// lost (the download stops there), or the receive error text of the first
+// line left out because every reply to it held a line break (the download
+// goes on, and the other lines are still read).
 QString download_configuration(const QString& fn, bool with_trims);
 // Sends the command lines of fn to the instrument: "" on success, else the
 // error text. After the lines, also after a stop, "RS" is sent and the
-// non-volatile memory saved; not when the file could not be opened or read.
+// non-volatile memory saved; not when the file could not be opened or read,
+// nor when the port was lost.
 QString upload_configuration(const QString& fn, bool allow_trims);
 // Appends the settings lines of the two exported sections to fn. An entry
 // whose key or value holds CR or LF is left out: it would split its line.

@@ -85,7 +85,9 @@ QString identity_error(const QString& reply, QString& version) {
 }
 
 double resolution_step(double value, Integer steps, Integer digits) {
-    if (value <= 0) return 1 / std::pow(10.0, digits + 1);
+    // No full scale, and one that is no finite number (a reply such as 1e39
+    // read as a Single is infinite), step by the last digit.
+    if (!(value > 0) || !std::isfinite(value)) return 1 / std::pow(10.0, digits + 1);
     if (steps >= 8) return value / std::pow(10.0, digits + 1);
     const int e = static_cast<int>(std::floor(std::log10(value)));
     double unit = std::pow(10.0, e - digits);

@@ -25,7 +25,8 @@ QString channel_caption_for(const QString& prefix, Integer channel, const QStrin
 // `version` receives the firmware version.
 QString identity_error(const QString& reply, QString& version);
 
-// The display step of the 1-2-5 series for a value (Algorithms of the command layer).
+// The display step of the 1-2-5 series for a value; a value that is 0 or
+// less, infinite or NaN gives 1 / 10^(digits + 1).
 double resolution_step(double value, Integer steps, Integer digits);
 
 // Inserts the channel digit(s) after the two-letter code: "FS" on channel 1

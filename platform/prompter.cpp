@@ -1,29 +1,55 @@
 #include "platform/prompter.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
+#include <QCoreApplication>
+#include <cstdio>
 
 namespace platform {
 namespace {
 
-QtPrompter& real_prompter() {
-    static QtPrompter p;
+// Writes each question to the standard error and answers it as a user who
+// closed the box would.
+class HeadlessPrompter : public Prompter {
+public:
+    MsgAnswer message_box(const MessageRequest& req) override {
+        tell(req.text);
+        return escape_answer(req.buttons);
+    }
+    std::optional<int> gmb(const GmbRequest& req) override {
+        tell(req.prompt);
+        return -1;
+    }
+    std::optional<QString> file_dialog(const FileDialogRequest& req) override {
+        tell(req.title);
+        return std::nullopt;
+    }
+    std::optional<QString> input_box(const InputBoxRequest& req) override {
+        tell(req.prompt);
+        return std::nullopt;
+    }
+
+private:
+    static void tell(const QString& text) {
+        if (windows_missing())
+            qFatal(
+                "a windowed program asks the user without its windows: call "
+                "platform_ui::install() (or common_ui::install(), link_ui::install()) in main()");
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+};
+
+HeadlessPrompter& headless() {
+    static HeadlessPrompter p;
     return p;
 }
 
 Prompter* current = nullptr;
-
-QString title_or_default(const QString& title) {
-    if (!title.isEmpty()) return title;
-    return QCoreApplication::applicationName();
-}
+Prompter* real = nullptr; // nullptr: the headless one
 
 } // namespace
 
 Prompter& prompter() {
-    return current ? *current : real_prompter();
+    if (current) return *current;
+    return real ? *real : headless();
 }
 
 Prompter* set_prompter(Prompter* p) {
@@ -32,131 +58,33 @@ Prompter* set_prompter(Prompter* p) {
     return old;
 }
 
-MsgAnswer QtPrompter::message_box(const MessageRequest& req) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title_or_default(req.title));
-    box.setText(req.text);
-    box.setTextFormat(Qt::PlainText);
-    switch (req.icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton def = QMessageBox::Ok;
-    QMessageBox::StandardButton esc = QMessageBox::Ok;
-    switch (req.buttons) {
+void set_real_prompter(Prompter* p) {
+    real = p;
+}
+
+MsgAnswer escape_answer(MsgButtons buttons) {
+    switch (buttons) {
     case MsgButtons::Ok:
-        buttons = QMessageBox::Ok;
-        break;
-    case MsgButtons::OkCancel:
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        esc = QMessageBox::Cancel;
-        break;
+        return MsgAnswer::Ok;
     case MsgButtons::YesNo:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        def = QMessageBox::Yes;
-        esc = QMessageBox::No;
-        break;
-    case MsgButtons::YesNoCancel:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        def = QMessageBox::Yes;
-        esc = QMessageBox::Cancel;
-        break;
-    case MsgButtons::RetryCancel:
-        buttons = QMessageBox::Retry | QMessageBox::Cancel;
-        def = QMessageBox::Retry;
-        esc = QMessageBox::Cancel;
-        break;
+        return MsgAnswer::No;
     case MsgButtons::AbortRetryIgnore:
-        buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-        def = QMessageBox::Abort;
-        esc = QMessageBox::Ignore;
+        return MsgAnswer::Ignore;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel:
         break;
     }
-    box.setStandardButtons(buttons);
-    box.setDefaultButton(def);
-    box.setEscapeButton(esc);
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return MsgAnswer::Ok;
-    case QMessageBox::Yes:
-        return MsgAnswer::Yes;
-    case QMessageBox::No:
-        return MsgAnswer::No;
-    case QMessageBox::Retry:
-        return MsgAnswer::Retry;
-    case QMessageBox::Abort:
-        return MsgAnswer::Abort;
-    case QMessageBox::Ignore:
-        return MsgAnswer::Ignore;
-    default:
-        break;
-    }
-    // Closed by the window manager: the box's escape answer.
-    switch (esc) {
-    case QMessageBox::No:
-        return MsgAnswer::No;
-    case QMessageBox::Ignore:
-        return MsgAnswer::Ignore;
-    case QMessageBox::Ok:
-        return MsgAnswer::Ok;
-    default:
-        return MsgAnswer::Cancel;
-    }
+    return MsgAnswer::Cancel;
 }
 
-std::optional<int> QtPrompter::gmb(const GmbRequest&) {
-    return std::nullopt;
+bool is_widget_application() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->inherits("QApplication");
 }
 
-std::optional<QString> QtPrompter::file_dialog(const FileDialogRequest& req) {
-    QFileDialog dlg(QApplication::activeWindow(), req.title, req.initial_dir);
-    QStringList filters;
-    for (const auto& f : req.filters) {
-        // "*.*" is the Windows way of saying every file; here a name needs no dot.
-        QString pattern = f.second;
-        pattern.replace(QLatin1String("*.*"), QLatin1String("*"));
-        filters << f.first.section(u'(', 0, 0).trimmed() + QStringLiteral(" (") + pattern + u')';
-    }
-    dlg.setNameFilters(filters);
-    if (req.kind == FileDialogRequest::Kind::Save) {
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        if (!req.overwrite_prompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    } else {
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(req.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    }
-    if (!req.default_suffix.isEmpty()) {
-        QString suffix = req.default_suffix;
-        if (suffix.startsWith(u'.')) suffix.remove(0, 1);
-        if (!suffix.contains(u'*') && !suffix.contains(u'?')) dlg.setDefaultSuffix(suffix);
-    }
-    if (!req.initial_name.trimmed().isEmpty()) dlg.selectFile(req.initial_name.trimmed());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return dlg.selectedFiles().first();
-}
-
-std::optional<QString> QtPrompter::input_box(const InputBoxRequest& req) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title_or_default(req.title), req.prompt,
-                              QLineEdit::Normal, req.default_text, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+bool windows_missing() {
+    return !real && is_widget_application();
 }
 
 } // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 // Every question the programs put to the user goes through one prompter: the
 // platform's standard message box, the suite's own message box and the file
-// dialogs. The real prompter shows real Qt dialogs; tests install a scripted
-// one that answers from a list and records what was asked.
+// dialogs. The real prompter shows real Qt dialogs (platform/prompter_qt.h,
+// installed by platform_ui::install() in a windowed program's main()); tests
+// install a scripted one that answers from a list and records what was asked.
+// Without either, a headless program's questions are written to the standard
+// error and answered as if the user had closed the box.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -73,14 +76,20 @@ public:
 Prompter& prompter();
 // Installs a prompter (nullptr: the real one again) and returns the previous one.
 Prompter* set_prompter(Prompter* p);
+// Makes p the real prompter (platform_ui::install gives the Qt dialogs);
+// nullptr makes it the headless one again.
+void set_real_prompter(Prompter* p);
 
-// The real prompter: Qt dialogs, owned by the active window.
-class QtPrompter : public Prompter {
-public:
-    MsgAnswer message_box(const MessageRequest& req) override;
-    std::optional<int> gmb(const GmbRequest& req) override;
-    std::optional<QString> file_dialog(const FileDialogRequest& req) override;
-    std::optional<QString> input_box(const InputBoxRequest& req) override;
-};
+// The answer a box gets when the user closes it instead of clicking: the
+// escape answer of its buttons (Cancel, No, Ignore or OK).
+MsgAnswer escape_answer(MsgButtons buttons);
+
+// True when the program made a widget application (QApplication), told
+// without linking Qt Widgets.
+bool is_widget_application();
+// True in a program that made a widget application but never installed its
+// windows (platform_ui::install, common_ui::install or link_ui::install in
+// main()): its questions would otherwise be answered unseen.
+bool windows_missing();
 
 } // namespace platform

@@ -168,6 +168,13 @@ SerialError::SerialError(int number, QString detail)
     what_ = w.toStdString();
 }
 
+SerialError::SerialError(int number, QString description, QString source)
+    : number_(number), description_(std::move(description)), source_(std::move(source)) {
+    QString w = QString::number(number_) + QStringLiteral(": ") + description_;
+    if (!source_.isEmpty()) w += QStringLiteral(" (") + source_ + u')';
+    what_ = w.toStdString();
+}
+
 QString SerialError::standard_text(int number) {
     switch (number) {
     case 0:
@@ -353,6 +360,8 @@ void SerialPort::apply_modem_lines() {
 int SerialPort::baud_rate() const {
     if (!port_open()) fail(SerialError(SerialError::kPortNotOpen, port_name()));
     const int fd = port_.handle();
+    if (state_unreadable_)
+        fail(SerialError(SerialError::kGetStateFailed, device_ + QStringLiteral(": unreadable")));
     if (const int rate = kernel_rate(fd); rate > 0) return rate;
     termios t{};
     if (::tcgetattr(fd, &t) != 0) {

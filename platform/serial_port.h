@@ -71,6 +71,9 @@ public:
     SerialError() = default;
     // The description is the standard text of the number.
     SerialError(int number, QString detail = QString());
+    // An error raised by a layer above with a text of its own, naming the
+    // object that raised it (its source).
+    SerialError(int number, QString description, QString source);
 
     // 0 for no error.
     int number() const { return number_; }
@@ -78,6 +81,8 @@ public:
     // The device and the system's reason, for traces and message boxes;
     // may be "".
     QString detail() const { return detail_; }
+    // The object that raised it ("" for the port layer's own errors).
+    QString source() const { return source_; }
     // The system's error number behind it (errno), 0 when none.
     int os_error() const { return os_error_; }
     void set_os_error(int e) { os_error_ = e; }
@@ -91,6 +96,7 @@ private:
     int os_error_ = 0;
     QString description_;
     QString detail_;
+    QString source_;
     std::string what_;
 };
 
@@ -153,6 +159,10 @@ public:
     // not open, 380 for a rate of 0 or less, 8015 when the device refuses it.
     void set_baud_rate(int baud);
 
+    // Tests: while set, reading the rate of the open port fails as on a
+    // system that cannot tell it (8021).
+    void set_state_unreadable_for_tests(bool on) { state_unreadable_ = on; }
+
     // ---- Characters ---------------------------------------------------------------------
 
     // The number of characters received and not yet read; 0 when closed.
@@ -193,6 +203,7 @@ private:
     mutable SerialError last_error_;
     // Set from the moment a hang-up is seen until the device is closed.
     bool line_gone_ = false;
+    bool state_unreadable_ = false;
     // Counts the openings, so that a late hang-up clean-up never closes a
     // newer connection.
     quint64 generation_ = 0;

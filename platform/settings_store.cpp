@@ -53,8 +53,29 @@ QString unescape_name(const QString& name) {
     return out;
 }
 
-QString file_of(const QString& app) {
-    return store_dir() + u'/' + escape_name(app).replace(u'%', u'_') + QStringLiteral(".ini");
+QString full_key(const QString& section, const QString& key) {
+    return escape_name(section) + u'/' + escape_name(key);
+}
+
+// Syncs the changes made to s; when the file could not be written, puts
+// back the values `before` recorded (a missing value: the key removed), so
+// that the process goes on seeing what the file holds. False then.
+bool sync_or_undo(QSettings& s,
+                  const std::vector<std::pair<QString, std::optional<QVariant>>>& before) {
+    s.sync();
+    if (s.status() == QSettings::NoError) return true;
+    for (const auto& [k, v] : before) {
+        if (v)
+            s.setValue(k, *v);
+        else
+            s.remove(k);
+    }
+    return false;
+}
+
+std::optional<QVariant> value_of(const QSettings& s, const QString& full) {
+    if (!s.contains(full)) return std::nullopt;
+    return s.value(full);
 }
 
 QString value_text(const QVariant& v) {
@@ -71,8 +92,12 @@ QString store_dir() {
     return base + QStringLiteral("/vrk");
 }
 
+QString file_path(const QString& app) {
+    return store_dir() + u'/' + escape_name(app).replace(u'%', u'_') + QStringLiteral(".ini");
+}
+
 std::optional<QString> get(const QString& app, const QString& section, const QString& key) {
-    const QString path = file_of(app);
+    const QString path = file_path(app);
     if (!QFileInfo::exists(path)) return std::nullopt;
     QSettings s(path, QSettings::IniFormat);
     s.sync(); // pick up what another program wrote since this process last looked
@@ -81,36 +106,51 @@ std::optional<QString> get(const QString& app, const QString& section, const QSt
     return value_text(s.value(full));
 }
 
-void save(const QString& app, const QString& section, const QString& key, const QString& value) {
+bool save(const QString& app, const QString& section, const QString& key, const QString& value) {
     QDir().mkpath(store_dir());
-    QSettings s(file_of(app), QSettings::IniFormat);
-    s.setValue(escape_name(section) + u'/' + escape_name(key), value);
+    QSettings s(file_path(app), QSettings::IniFormat);
     s.sync();
+    const QString full = full_key(section, key);
+    const auto before = value_of(s, full);
+    s.setValue(full, value);
+    return sync_or_undo(s, {{full, before}});
 }
 
-void delete_key(const QString& app, const QString& section, const QString& key) {
-    const QString path = file_of(app);
-    if (!QFileInfo::exists(path)) return;
+bool delete_key(const QString& app, const QString& section, const QString& key) {
+    const QString path = file_path(app);
+    if (!QFileInfo::exists(path)) return true;
     QSettings s(path, QSettings::IniFormat);
-    s.remove(escape_name(section) + u'/' + escape_name(key));
     s.sync();
+    const QString full = full_key(section, key);
+    const auto before = value_of(s, full);
+    if (!before) return true;
+    s.remove(full);
+    return sync_or_undo(s, {{full, before}});
 }
 
-bool delete_section(const QString& app, const QString& section) {
-    const QString path = file_of(app);
-    if (!QFileInfo::exists(path)) return false;
+Deletion delete_section(const QString& app, const QString& section) {
+    const QString path = file_path(app);
+    if (!QFileInfo::exists(path)) return Deletion::Missing;
     QSettings s(path, QSettings::IniFormat);
     s.sync();
-    if (!s.childGroups().contains(escape_name(section))) return false;
-    s.remove(escape_name(section));
-    s.sync();
-    return true;
+    const QString group = escape_name(section);
+    if (!s.childGroups().contains(group)) return Deletion::Missing;
+    std::vector<std::pair<QString, std::optional<QVariant>>> before;
+    s.beginGroup(group);
+    const QStringList keys = s.allKeys();
+    s.endGroup();
+    for (const QString& k : keys) {
+        const QString full = group + u'/' + k;
+        before.emplace_back(full, s.value(full));
+    }
+    s.remove(group);
+    return sync_or_undo(s, before) ? Deletion::Done : Deletion::Failed;
 }
 
 std::vector<std::pair<QString, QString>> section_entries(const QString& app,
                                                          const QString& section) {
     std::vector<std::pair<QString, QString>> out;
-    const QString path = file_of(app);
+    const QString path = file_path(app);
     if (!QFileInfo::exists(path)) return out;
     QSettings s(path, QSettings::IniFormat);
     s.sync();
@@ -123,7 +163,7 @@ std::vector<std::pair<QString, QString>> section_entries(const QString& app,
 
 QStringList sections(const QString& app) {
     QStringList out;
-    const QString path = file_of(app);
+    const QString path = file_path(app);
     if (!QFileInfo::exists(path)) return out;
     QSettings s(path, QSettings::IniFormat);
     s.sync();

@@ -14,13 +14,26 @@ namespace platform::settings {
 
 // The folder that holds the INI files.
 QString store_dir();
+// The INI file of an application.
+QString file_path(const QString& app);
+
+// Writes are checked: when the file cannot be written (no permission, a
+// full disk), the write reports it, and this program goes on seeing what
+// the file holds, not the write that failed.
 
 // The stored text, or nothing when the key does not exist.
 std::optional<QString> get(const QString& app, const QString& section, const QString& key);
-void save(const QString& app, const QString& section, const QString& key, const QString& value);
-void delete_key(const QString& app, const QString& section, const QString& key);
-// Deletes a whole section; false when the section does not exist.
-bool delete_section(const QString& app, const QString& section);
+// False when the file could not be written.
+bool save(const QString& app, const QString& section, const QString& key, const QString& value);
+// False when the file could not be written; a missing key is no failure.
+bool delete_key(const QString& app, const QString& section, const QString& key);
+
+enum class Deletion {
+    Done,    // the section is gone
+    Missing, // there was no such section
+    Failed,  // the file could not be written: the section is still stored
+};
+Deletion delete_section(const QString& app, const QString& section);
 // Every key and value of a section, in the store's order; empty when none.
 std::vector<std::pair<QString, QString>> section_entries(const QString& app,
                                                          const QString& section);

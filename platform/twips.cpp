@@ -1,5 +1,7 @@
 #include "platform/twips.h"
 
+#include "platform/fonts.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
@@ -114,8 +116,10 @@ int32_t bgr_from_color(const QColor& c) {
 }
 
 void install_font_substitutions() {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QFont::insertSubstitution(QString::fromLatin1(fonts::kFormFont.face),
+                              QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QString::fromLatin1(fonts::kFixedFont),
+                              QStringLiteral("Liberation Mono"));
 }
 
 void set_no_control_box(QWidget* window) {

@@ -3,6 +3,8 @@
 // (1440 to the logical inch, so 15 to a pixel on a 96-DPI screen), colours as
 // BGR Longs (0x00BBGGRR), and the two font faces the windows were designed
 // with, mapped onto the metric-compatible Liberation faces.
+#include "platform/bgr.h"
+
 #include <QColor>
 #include <QFont>
 #include <QSize>
@@ -39,10 +41,6 @@ double tab_stop_pixels(const QFont& font);
 // BGR Long colour (0x00BBGGRR) and QColor. The high byte is ignored.
 QColor color_from_bgr(int32_t bgr);
 int32_t bgr_from_color(const QColor& c);
-// RGB(r, g, b) as a BGR Long.
-constexpr int32_t rgb(int r, int g, int b) {
-    return static_cast<int32_t>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
 
 // The font faces the windows name ("MS Sans Serif", "Courier New") mapped to
 // the installed Liberation faces. Called once at start, after the application

@@ -1,14 +1,14 @@
 // The serial demo: polls the three channels of the instrument on COM1:
 // vrk-demozorplus
 #include "demo/frm_demozorplus.h"
-#include "platform/twips.h"
+#include "platform/platform_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrk-demozorplus"));
-    platform::twips::install_font_substitutions();
+    platform_ui::install();
     frm_demozorplus form;
     // A failure during a poll ends the program from inside the event loop.
     QObject::connect(&form, &frm_demozorplus::program_ended, &app, &QCoreApplication::exit);

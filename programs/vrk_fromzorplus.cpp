@@ -1,6 +1,7 @@
 // Writes the connected instrument's configuration into a configuration file:
 // vrk-fromzorplus [PATH]
-#include "platform/twips.h"
+// Exit status 0 when the whole configuration was written, else 1.
+#include "link/link_ui.h"
 #include "utilities/copy/frm_zorplus.h"
 
 #include <QApplication>
@@ -10,8 +11,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vrk-fromzorplus"));
     // The program ends when its window's work is done, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     frm_zorplus form(frm_zorplus::Direction::FromZor);
     form.form_load();
-    return 0;
+    return form.exit_code();
 }

@@ -1,8 +1,8 @@
 // The main program: shows, graphs and saves the three channels of a
 // Model Zor+ instrument and edits its configuration:
 // vrk-mzorplus [-nologo] [-nonewversioncheck] [-nocommportscan] [FILE.zorp]
+#include "link/link_ui.h"
 #include "mainwin/frm_mzorplus.h"
-#include "platform/twips.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     // The program ends through its shutdown task, not when a window closes:
     // a second close request lets the main window go while that task waits.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     frm_mzorplus form;
     form.form_load();
     form.showMaximized();

@@ -1,6 +1,6 @@
 // Lists the stored settings sections of the maker's programs and deletes
 // the ones the user ticks: vrk-reset-reg
-#include "platform/twips.h"
+#include "common/common_ui.h"
 #include "resetreg/frm_vrk_reset_reg.h"
 
 #include <QApplication>
@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrk-reset-reg"));
-    platform::twips::install_font_substitutions();
+    common_ui::install();
     frm_vrk_reset_reg form;
     form.form_load();
     form.show();

@@ -1,6 +1,7 @@
 // Uploads a configuration file to the connected instrument:
 // vrk-tozorplus [PATH]
-#include "platform/twips.h"
+// Exit status 0 when the whole file was uploaded, else 1.
+#include "link/link_ui.h"
 #include "utilities/copy/frm_zorplus.h"
 
 #include <QApplication>
@@ -10,8 +11,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vrk-tozorplus"));
     // The program ends when its window's work is done, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::twips::install_font_substitutions();
+    link_ui::install();
     frm_zorplus form(frm_zorplus::Direction::ToZor);
     form.form_load();
-    return 0;
+    return form.exit_code();
 }

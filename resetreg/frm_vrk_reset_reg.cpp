@@ -3,6 +3,7 @@
 #include "common/end_program.h"
 #include "common/gib.h"
 #include "common/layout.h"
+#include "common/names.h"
 #include "common/tolz_settings.h"
 #include "common/tolz_text.h"
 #include "platform/env.h"
@@ -21,6 +22,8 @@ namespace {
 
 // The lists are split into at most this many entries.
 constexpr int kListUpper = 50;
+// The message box's warning colours.
+constexpr Long kWarningStyle = 48;
 
 // The widest text a box caption can take: the longest application form and
 // the longest section name.
@@ -217,14 +220,25 @@ void frm_vrk_reset_reg::btn_cmd_Click(int index) {
 }
 
 void frm_vrk_reset_reg::delete_selected() {
+    QString failed;
     for (QCheckBox* box : listed_boxes()) {
         if (!layout::check_is_on(box)) continue;
         const QString caption = box->text();
         const qsizetype slash = caption.indexOf(u'/');
         if (slash < 0) continue;
-        // A section that is gone already is no reason to stop.
-        tolz::delete_setting(caption.left(slash), caption.mid(slash + 1), QString());
+        // A section that is gone already is no reason to stop; one that
+        // could not be deleted is, or the user would think it gone.
+        const QString app = caption.left(slash);
+        if (tolz::delete_setting(app, caption.mid(slash + 1), QString()) ==
+            platform::settings::Deletion::Failed)
+            failed += names::kCrLf + QStringLiteral("  ") + caption + QStringLiteral("  (") +
+                      platform::settings::file_path(app) + u')';
     }
+    if (!failed.isEmpty())
+        gib::gmb_show(QStringLiteral("These entries could not be deleted:") + failed +
+                          names::kCrLf + names::kCrLf +
+                          QStringLiteral("Their settings file could not be written."),
+                      "OK", kWarningStyle, QString(), "Courier New", 0, 8, 36);
     for (QCheckBox* box : listed_boxes()) {
         layout::set_check_int(box, 0);
         box->setVisible(false);

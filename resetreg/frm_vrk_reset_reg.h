@@ -2,7 +2,8 @@
 // The settings cleaner's window: one check box for every stored settings
 // section of the maker's programs (a fixed list of application names, their
 // "-"/"_" and "VRK" variants and their per-port forms, against a fixed list
-// of section names), and a button that deletes the ticked sections and
+// of section names), and a button that deletes the ticked sections, says
+// which of them could not be deleted (their file could not be written), and
 // lists what remains. When nothing is stored the program says so and ends.
 #include <QString>
 #include <QStringList>

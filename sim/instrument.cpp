@@ -1,10 +1,14 @@
 #include "sim/instrument.h"
 
+#include "sim/analog.h"
 #include "sim/bus.h"
+#include "sim/calibration.h"
 #include "sim/channel_settings.h"
+#include "sim/channel_setup.h"
 #include "sim/front_panel.h"
 #include "sim/main_poll.h"
 #include "sim/poll.h"
+#include "sim/stream.h"
 
 namespace sim {
 
@@ -235,18 +239,6 @@ void Instrument::install_builtin_handlers() {
         in.values_["T?"] = "1";
         return Reply::ok();
     });
-    on("AO", [](Instrument&, const Command& c) {
-        // "AO-1" ends direct driving; "AOA<count>"/"AOB<count>" drive one
-        // output with a DAC count, "AOA-1"/"AOB-1" end it for that output.
-        QByteArray v = c.value;
-        if (v == "-1") return Reply::ok();
-        if (v.size() < 2 || (v[0] != 'A' && v[0] != 'B')) return Reply::refused();
-        v = v.mid(1);
-        if (v == "-1") return Reply::ok();
-        if (!is_number_text(v)) return Reply::refused();
-        const double count = v.toDouble();
-        return count >= 0 && count <= 65535 ? Reply::ok() : Reply::refused();
-    });
     on("CL", [](Instrument& in, const Command& c) {
         if (!c.value.isEmpty()) return Reply::refused();
         Reply r = Reply::ok();
@@ -258,6 +250,10 @@ void Instrument::install_builtin_handlers() {
     install_bus_handlers(*this);
     install_main_poll_handlers(*this);
     install_channel_settings_handlers(*this);
+    install_analog_handlers(*this);
+    install_stream_handlers(*this);
+    install_channel_setup_handlers(*this);
+    install_calibration_handlers(*this);
 }
 
 } // namespace sim

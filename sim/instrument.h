@@ -14,6 +14,7 @@
 // answered "?": an unknown code, a bad address, a read-only value ("VR",
 // "TY1".."TY3", "AM1", "AM2", "T?", "L1", "L2", "FM") set, a malformed value.
 #include "sim/codes.h"
+#include "sim/stream.h"
 
 #include <QByteArray>
 #include <functional>
@@ -116,6 +117,10 @@ public:
     // The handler of a code; empty when it has none.
     Handler handler_of(const QByteArray& code) const;
 
+    // The sample stream that "ZZ" sets up (sim/stream.h).
+    StreamState& stream() { return stream_; }
+    const StreamState& stream() const { return stream_; }
+
 private:
     void seed(const CodeSpec& entry, int only_channel);
     QByteArray default_for(const QByteArray& key) const;
@@ -132,6 +137,7 @@ private:
     int save_count_ = 0;
     int restart_count_ = 0;
     int calibration_ms_ = 0;
+    StreamState stream_;
 };
 
 } // namespace sim

@@ -2,6 +2,7 @@
 
 #include "sim/instrument.h"
 #include "sim/poll.h"
+#include "sim/stream.h"
 
 #include <cmath>
 
@@ -146,15 +147,20 @@ QByteArray tare_key(int channel) {
     return key("tare", channel);
 }
 
+// One counter for "EC0" and the sample stream: it starts when either is
+// first asked for. A test may move what "EC0" reads of it.
+double ticks_since_start(Instrument& in, double now_ms) {
+    StreamState& s = in.stream();
+    if (s.tick0_ms < 0) s.tick0_ms = now_ms;
+    return std::floor((now_ms - s.tick0_ms) * kTicksPerMs);
+}
+
 void set_tick_count(Instrument& in, uint32_t ticks, double now_ms) {
-    set_number(in, key("tick_origin"), now_ms);
-    set_number(in, key("tick_base"), ticks);
+    set_number(in, key("tick_offset"), double(ticks) - ticks_since_start(in, now_ms));
 }
 
 uint32_t tick_count(Instrument& in, double now_ms) {
-    if (!in.has_value(key("tick_origin"))) set_tick_count(in, 0, now_ms);
-    const double elapsed = now_ms - number(in, key("tick_origin"));
-    const double ticks = number(in, key("tick_base")) + std::floor(elapsed * kTicksPerMs);
+    const double ticks = number(in, key("tick_offset")) + ticks_since_start(in, now_ms);
     return static_cast<uint32_t>(static_cast<int64_t>(ticks) & 0xFFFFFFFF);
 }
 

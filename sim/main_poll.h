@@ -11,8 +11,9 @@ class Instrument;
 // Registers, on top of the data readings of poll.h and the keys of
 // front_panel.h:
 // - "EC0": the tick counter in upper-case hex without leading zeros (7812.5
-//   ticks a second since the instrument powered up, an unsigned 32-bit count
-//   that wraps after 6.4 days), then the three channel values as "DC1" to
+//   ticks a second, an unsigned 32-bit count that wraps after 6.4 days; the
+//   same counter as the sample stream's, stream.h), then the three channel
+//   values as "DC1" to
 //   "DC3" give them (an empty slot's entry is "?" by default, empty under
 //   the Silence policy).
 // - "DX0", "DN0", "DS0", "DH0", "DT0": the max, min, spread, held and tare
@@ -34,8 +35,9 @@ class Instrument;
 // and "ASA".."ASC" set them).
 void install_main_poll_handlers(Instrument& instrument);
 
-// The tick counter reads `ticks` at now_ms (monotonic milliseconds) and
-// counts on from there.
+// "EC0" reads the tick counter as `ticks` at now_ms (monotonic
+// milliseconds) and counts on from there; the sample stream keeps its own
+// reading of the counter.
 void set_tick_count(Instrument& instrument, uint32_t ticks, double now_ms);
 // What "EC0" gives as the tick counter at now_ms.
 uint32_t tick_count(Instrument& instrument, double now_ms);

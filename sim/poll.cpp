@@ -8,19 +8,26 @@
 
 namespace sim {
 
-// A channel's reading at a moment: a level of 10, 40 or 70 % of full scale,
-// with a slow swing of 5 % of full scale whose period differs by channel,
-// so that the three values move visibly and independently; less its tare.
-double channel_reading(const Instrument& in, int channel, double now_ms) {
-    const QByteArray fs_text = in.value("FS" + QByteArray::number(channel));
-    bool ok = false;
-    double fs = fs_text.toDouble(&ok);
-    if (!ok || !std::isfinite(fs) || fs == 0) fs = 10000;
+// A level of 10, 40 or 70 % of full scale, with a slow swing of 5 % of full
+// scale whose period differs by channel, so that the three values move
+// visibly and independently.
+double reading_fraction(int channel, double now_ms) {
     const double level = 0.1 + 0.3 * (channel - 1);
     const double period_ms = 3000.0 + 1700.0 * channel;
     const double phase = 2 * std::numbers::pi * std::fmod(now_ms, period_ms) / period_ms;
-    const double tare = in.value(tare_key(channel)).toDouble();
-    return fs * (level + 0.05 * std::sin(phase)) - tare;
+    return level + 0.05 * std::sin(phase);
+}
+
+double full_scale_of(const Instrument& in, int channel) {
+    const QByteArray fs_text = in.value("FS" + QByteArray::number(channel));
+    bool ok = false;
+    const double fs = fs_text.toDouble(&ok);
+    return ok && std::isfinite(fs) && fs != 0 ? fs : 10000;
+}
+
+double channel_reading(const Instrument& in, int channel, double now_ms) {
+    return full_scale_of(in, channel) * reading_fraction(channel, now_ms) -
+           in.value(tare_key(channel)).toDouble();
 }
 
 void install_poll_handlers(Instrument& instrument) {

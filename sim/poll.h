@@ -13,8 +13,13 @@ class Instrument;
 //   refused.
 void install_poll_handlers(Instrument& instrument);
 
-// The value channel 1 to 3 reads at a moment (monotonic milliseconds):
-// what "DC<n>" answers then, before its formatting.
+// A channel's reading at a moment as a fraction of its full scale (the
+// level the "DC" reading and the data stream share), and its full scale
+// ("FS<n>", 10000 when that is no usable number).
+double reading_fraction(int channel, double now_ms);
+double full_scale_of(const Instrument& instrument, int channel);
+// The value channel 1 to 3 reads at a moment (monotonic milliseconds), its
+// tare taken off: what "DC<n>" answers then, before its formatting.
 double channel_reading(const Instrument& instrument, int channel, double now_ms);
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #include "sim/simulator.h"
 
 #include "sim/pty.h"
+#include "sim/stream.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace sim {
@@ -21,25 +21,26 @@ namespace sim {
 namespace {
 
 constexpr qsizetype kMaxFrame = 512;
-
-// Waits until due_ms (below a millisecond away): a sleep for most of it,
-// and the last stretch, shorter than a wake-up can be trusted to hit,
-// watched on the clock, so that a character leaves when its time has come
-// rather than when the system gets round to it.
-void wait_until(double due_ms) {
-    constexpr double kWatched = 0.06;
-    const double ahead = due_ms - now_ms() - kWatched;
-    if (ahead > 0) {
-        const long ns = long(ahead * 1e6);
-        timespec ts{ns / 1000000000L, ns % 1000000000L};
-        nanosleep(&ts, nullptr);
-    }
-    while (now_ms() < due_ms) {
-    }
-}
+// Characters of a paced reply handed over at once.
+constexpr qsizetype kReceiveGroup = 8;
 
 bool is_id_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*';
+}
+
+// Sleeps a wait of less than a millisecond to within microseconds. The
+// system's sleep wakes tens of microseconds late, which at fast rates would
+// pass for line time; the last stretch is waited out on the clock.
+void sleep_exactly(double ms) {
+    constexpr double kSpinMs = 0.08;
+    const double until = now_ms() + ms;
+    if (ms > kSpinMs) {
+        const long ns = long((ms - kSpinMs) * 1e6);
+        timespec ts{ns / 1000000000L, ns % 1000000000L};
+        nanosleep(&ts, nullptr);
+    }
+    while (now_ms() < until) {
+    }
 }
 
 } // namespace
@@ -117,6 +118,7 @@ Simulator::Simulator(QObject* parent) : QObject(parent), pty_(std::make_unique<P
     rx_timer_.setSingleShot(true);
     rx_timer_.setTimerType(Qt::PreciseTimer);
     connect(&rx_timer_, &QTimer::timeout, this, &Simulator::deliver_frames);
+    new StreamFeeder(this);
 }
 
 Simulator::~Simulator() {
@@ -126,10 +128,6 @@ Simulator::~Simulator() {
 }
 
 bool Simulator::open(QString* error) {
-    // The line's characters are timed to tens of microseconds; the default
-    // slack of 50 us on every sleep of this thread would hold each of them
-    // back by up to that much.
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     detach();
     if (!pty_->open(error)) return false;
     {
@@ -423,12 +421,12 @@ void Simulator::deliver_frames() {
         const double wait = rx_frames_.front().due_ms - now_ms();
         if (wait > 0) {
             // As in pump(): below a millisecond a timer would be late by up
-            // to one, so the rest is waited exactly.
+            // to one, so the rest is slept exactly.
             if (wait < 1.0) {
-                wait_until(rx_frames_.front().due_ms);
+                sleep_exactly(wait);
                 continue;
             }
-            rx_timer_.start(int(std::floor(wait)));
+            rx_timer_.start(int(std::ceil(wait)));
             return;
         }
         const QByteArray raw = rx_frames_.front().raw;
@@ -620,8 +618,10 @@ void Simulator::pump() {
             // A character is there once its ten bits have gone down the line.
             const double sent = std::floor((now - c.start_ms) / c.char_ms + 1e-9);
             due = sent < 0 ? 0 : std::min<qsizetype>(len, qsizetype(std::min(sent, double(len))));
-            // The receiver hands on whole blocks, and the piece's end.
-            if (due < len) due = c.written + (due - c.written) / receive_fifo_ * receive_fifo_;
+            // The host gets them in groups, as from a UART's receive FIFO,
+            // and the last group the moment its last character is there:
+            // never before a character's time, and no wake-up for each one.
+            if (due < len) due -= due % kReceiveGroup;
         }
         while (c.written < due) {
             const ssize_t n = ::write(pty_->master_fd(), c.bytes.constData() + c.written,
@@ -640,19 +640,17 @@ void Simulator::pump() {
             due = len;
         }
         if (c.written < len) {
-            const qsizetype block_end = std::min(len, c.written + receive_fifo_);
-            const double next = c.start_ms + double(block_end) * c.char_ms;
+            const qsizetype group_end = std::min<qsizetype>(len, c.written + kReceiveGroup);
+            const double next = c.start_ms + double(group_end) * c.char_ms;
             const double wait = next - now_ms();
             // A timer wakes on whole milliseconds, which at rates above
             // 10000 baud would hold each character back by up to one; there
-            // the waits below one are slept exactly instead, and a longer
-            // one wakes early for the rest.
+            // the waits are slept exactly instead.
             if (c.char_ms < 1.0 && wait > 0 && wait < 1.0) {
-                wait_until(next);
+                sleep_exactly(wait);
                 continue;
             }
-            pump_timer_.start(
-                std::max(0, int(c.char_ms < 1.0 ? std::floor(wait) : std::ceil(wait))));
+            pump_timer_.start(std::max(0, int(std::ceil(wait))));
             return;
         }
         line_free_ms_ = c.char_ms > 0 ? c.start_ms + double(len) * c.char_ms : now;

@@ -162,20 +162,15 @@ public:
     std::vector<Instrument*> instruments();
     void set_unprefixed(Unprefixed u) { unprefixed_ = u; }
 
-    // The line at `baud` (10 bits a character), both ways: a reply's bytes go
-    // out one character time apart, and a frame from the host counts as
-    // received only once its characters' time has passed, after the line
-    // was free. 0 (default) sends and takes at once, kLineBaud follows the
-    // rate the slave's settings name.
+    // The line at `baud` (10 bits a character), both ways: a reply's bytes
+    // reach the host no sooner than their time on the line, in groups of
+    // eight as from a UART's receive FIFO and the last group the moment its
+    // last character is there; a frame from the host counts as received only
+    // once its characters' time has passed, after the line was free. 0
+    // (default) sends and takes at once, kLineBaud follows the rate the
+    // slave's settings name.
     void set_pacing_baud(int baud) { pacing_baud_ = baud; }
     int pacing_baud() const { return pacing_baud_; }
-    // On a paced line, the host's serial receiver hands the characters on
-    // in blocks of this many (its FIFO's trigger level), each once its last
-    // character is in, and the last characters of a reply (or of one piece
-    // of a split) as soon as they are in. 1 (default): every character by
-    // itself. No character reaches the host before its time.
-    void set_receive_fifo(int chars) { receive_fifo_ = chars < 1 ? 1 : chars; }
-    int receive_fifo() const { return receive_fifo_; }
     // Time from a frame's terminator to the first byte of its reply (default 0).
     void set_response_delay_ms(int ms) { response_delay_ms_ = ms; }
 
@@ -252,7 +247,6 @@ private:
     std::vector<std::unique_ptr<Instrument>> instruments_;
     Unprefixed unprefixed_ = Unprefixed::Auto;
     int pacing_baud_ = 0;
-    int receive_fifo_ = 1;
     int response_delay_ms_ = 0;
     std::vector<ActiveFault> faults_;
     int next_fault_id_ = 1;

@@ -74,12 +74,6 @@ int main(int argc, char** argv) {
                                              "rate the port is set to with \"line\" (default: "
                                              "no pacing)."),
                               QStringLiteral("rate|line"));
-    QCommandLineOption o_fifo(QStringLiteral("fifo"),
-                              QStringLiteral("With --baud: the host's receiver hands the "
-                                             "characters on in blocks of this many, and a "
-                                             "reply's last ones as soon as they are in "
-                                             "(default 1: each by itself)."),
-                              QStringLiteral("chars"));
     QCommandLineOption o_delay(QStringLiteral("delay"),
                                QStringLiteral("Response delay in milliseconds (default 0)."),
                                QStringLiteral("ms"));
@@ -97,8 +91,8 @@ int main(int argc, char** argv) {
                                 QStringLiteral("SIGUSR2 makes instrument X fall silent, the "
                                                "next SIGUSR2 brings it back."),
                                 QStringLiteral("X"));
-    p.addOptions({o_id, o_load, o_dump, o_trims, o_baud, o_fifo, o_delay, o_version, o_types,
-                  o_link, o_switch});
+    p.addOptions(
+        {o_id, o_load, o_dump, o_trims, o_baud, o_delay, o_version, o_types, o_link, o_switch});
     p.process(app);
 
     sim::Simulator s;
@@ -148,12 +142,6 @@ int main(int argc, char** argv) {
         if (!ok || (rate <= 0 && rate != sim::kLineBaud))
             return fail(QStringLiteral("bad --baud %1").arg(b));
         s.set_pacing_baud(rate);
-    }
-    if (p.isSet(o_fifo)) {
-        bool ok = false;
-        const int chars = p.value(o_fifo).toInt(&ok);
-        if (!ok || chars < 1) return fail(QStringLiteral("bad --fifo %1").arg(p.value(o_fifo)));
-        s.set_receive_fifo(chars);
     }
     if (p.isSet(o_delay)) {
         bool ok = false;

@@ -23,26 +23,8 @@ build=${VRK_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(nproc)" --target vrk-mzorplus zorsim
 
-tmp=$(mktemp -d)
-sim_pid=""
-cleanup() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-"$build"/sim/zorsim --link "$tmp/com1" >"$tmp/zorsim.out" &
-sim_pid=$!
-# The simulator prints its pseudo-terminal once it serves it.
-for _ in $(seq 50); do
-  [ -s "$tmp/zorsim.out" ] && [ -e "$tmp/com1" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || { echo "zorsim did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -e "$tmp/com1" ] || { echo "zorsim did not start" >&2; exit 1; }
+. tools/sim-line.sh
+start_zorsim "$build"
 echo "Simulated instrument on $(cat "$tmp/zorsim.out"), reached as COM1"
 
 mkdir -p "$tmp/config/vrk" "$tmp/data" "$tmp/configurations"

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace words::calc {
@@ -56,6 +57,13 @@ QString rpn_alphabet();
 QStringList rpn_help_lines(bool technician);
 // Trailing blanks removed from a decoded string.
 QString rpn_from_decoded(const QString& decoded);
+// The string as "@B" carries it: 40 upper-case hex digits, characters past
+// the 20th dropped ("12*" gives 31322A and 34 zeros).
+QString rpn_to_wire(const QString& text);
+// The string an "@B" reply holds: pairs decoded up to the first code outside
+// 32 to 126 (a last single digit ignored), trailing blanks removed. Nothing
+// when a pair read before that point is not hex: that reply is malformed.
+std::optional<QString> rpn_from_wire(const QString& hex);
 
 // Walks the string keeping the stack depth d (0 at the start):
 //   "+", "-", "*", "/"       need d >= 2; d - 1

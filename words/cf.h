@@ -19,6 +19,11 @@ namespace words::cf {
 
 inline constexpr char kCf[] = "CF";
 inline constexpr Integer kCfDigits = 8;
+// The calibration constants (a row letter follows the channel digit: "CC2C")
+// and the calibration steps; step "A" (CL<n>A) makes the channel take the
+// values and flags just set.
+inline constexpr char kCc[] = "CC";
+inline constexpr char kTakeCalibration[] = "CLA";
 
 // Bits 24-26, the calibration type of the amplifier families; the
 // configuration sheet reads it for every family.

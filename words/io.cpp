@@ -14,6 +14,18 @@ QString bit_string(Long word, Long mask) {
     return s;
 }
 
+Long word_of_bit_string(const QString& bits, Long mask) {
+    Long word = 0;
+    qsizetype i = 0;
+    for (int k = 0; k < 32 && i < bits.size(); ++k) {
+        const Long b = static_cast<Long>(1u << k);
+        if (!(mask & b)) continue;
+        if (bits[i] == u'1') word |= b;
+        ++i;
+    }
+    return word;
+}
+
 int input_action_rows(const QString& type_prefix) {
     if (type_prefix == QLatin1String("CAL")) return 8;
     if (type_prefix == QLatin1String("UDC")) return kMaxInputActionRows;
@@ -22,6 +34,10 @@ int input_action_rows(const QString& type_prefix) {
 
 QString row_letter(int row) {
     return tolz::index_letter(static_cast<Integer>(row));
+}
+
+QString row_code(const char* code, int row) {
+    return QLatin1String(code) + row_letter(row);
 }
 
 QString input_action_name(int row) {

@@ -26,6 +26,11 @@ inline constexpr int kInputCount = 4;
 // The bits under the mask, lowest first, one character each: "1" set, "-"
 // clear (0x5000 under the inputs gives "1-1-").
 QString bit_string(Long word, Long mask);
+// The word a bit string stands for: its i-th character gives the mask's i-th
+// bit (lowest first), set for "1" and clear for any other character; the
+// mask's bits beyond the string stay clear, characters beyond the mask's bits
+// count for nothing ("1-1-" under the inputs gives 0x5000).
+Long word_of_bit_string(const QString& bits, Long mask);
 
 // ---- Rows ------------------------------------------------------------------------------------
 //
@@ -49,6 +54,9 @@ inline constexpr int kOutputEventRows = 10;
 
 // "A" for row 0.
 QString row_letter(int row);
+// The row's address without the channel digit, which the command layer
+// inserts: "IA" or "OE" and the row letter ("IAC" goes out as IA2C).
+QString row_code(const char* code, int row);
 // "Tare", "Clear Tare", "Hold", "Clear Hold", "Reset Max/Mins", "Clear
 // Latched Limits", "Check Limits", "Do Max/Mins", "Apply +CAL", "Apply -CAL",
 // "Reset Counter" for rows 0 to 10.

@@ -60,5 +60,30 @@ Definition unpack_definition(Long value, Long care);
 // The value and care words of a definition.
 Long definition_value(const Definition& d);
 Long definition_care(const Definition& d);
+// A definition as its characters, bit 0 first ("10----------1---"), and
+// back: "1" and "0" require the bit, any other character ignores it;
+// positions beyond the text are ignored.
+QString definition_string(const Definition& d);
+Definition definition_from_string(const QString& s);
+
+// ---- The patterns as rows ----------------------------------------------------------------------
+//
+// Shown as 8 definition rows of 16 characters (one per pattern) and 16
+// output rows of 12 characters "1" or "-": row r belongs to pattern r / 2 + 1
+// and shows its OUT word for even r, its Not OUT word for odd r.
+
+inline constexpr int kOutputRows = 2 * kPatternCount;
+// The index of the word output row r shows.
+int output_row_word(int row);
+using Words = std::array<Long, kWordCount>;
+struct Rows {
+    std::array<QString, kPatternCount> definitions;
+    std::array<QString, kOutputRows> outputs;
+};
+// A value bit without its care bit, bits 12-15 of the output words and bits
+// 16 and up of every word are not shown.
+Rows unpack_patterns(const Words& words);
+// The 32 words the rows give.
+Words pack_patterns(const Rows& rows);
 
 } // namespace words::sp

@@ -79,6 +79,34 @@ private slots:
         QCOMPARE(tolz::hex8_text(tolz::crc32_msb_first(text, 0, 0x04C11DB7)), digest.left(8));
     }
 
+    void characters_count_by_their_ansi_code() {
+        // The euro sign, curly quotes and dashes have codes of their own in
+        // code page 1252; the digest of each is that of its byte.
+        struct Case {
+            char16_t unicode;
+            uint8_t code;
+        } cases[] = {{0x20AC, 0x80}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2013, 0x96},
+                     {0x2014, 0x97}, {0x2122, 0x99}, {0x0178, 0x9F}, {0x00B5, 0xB5},
+                     {0x00E9, 0xE9}, {0x0081, 0x81}, {'A', 'A'}};
+        // The check of one byte, written out here.
+        const auto crc_of_byte = [](uint8_t byte) {
+            uint32_t crc = uint32_t(byte) << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+            return Long(crc);
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(int(tolz::ansi_code(QChar(c.unicode))), int(c.code));
+            QCOMPARE(tolz::crc32_msb_first(QString(QChar(c.unicode)), 0, 0x04C11DB7),
+                     crc_of_byte(c.code));
+        }
+        // Distinct characters keep distinct digests; one the page lacks is "?".
+        QVERIFY(tolz::text_digest(QString(QChar(0x20AC))) !=
+                tolz::text_digest(QString(QChar(0x2014))));
+        QCOMPARE(int(tolz::ansi_code(QChar(0x0100))), int('?'));
+        QCOMPARE(tolz::text_digest(QString(QChar(0x4E2D))), tolz::text_digest("?"));
+    }
+
     void crc_continues_from_start() {
         const Long ab = tolz::crc32_msb_first("ab", 0, 0x04C11DB7);
         QCOMPARE(tolz::crc32_msb_first("c", ab, 0x04C11DB7),

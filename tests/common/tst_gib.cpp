@@ -442,6 +442,45 @@ private slots:
         VERIFY_PROMPTER_DONE(p);
     }
 
+    void request_struct_gives_the_usual_box() {
+        ::vrk::test::ScriptedPrompter p;
+        p.gmb_answers = {1};
+        QCOMPARE(gib::gmb_show({QStringLiteral("Go on?"), QStringLiteral("Yes|No")}), Integer(1));
+        const platform::GmbRequest& r = p.gmbs.back();
+        QCOMPARE(r.prompt, QStringLiteral("Go on?"));
+        QCOMPARE(r.buttons, QStringLiteral("Yes|No"));
+        QCOMPARE(r.style, int32_t(0));
+        QCOMPARE(r.title, QString());
+        QCOMPARE(r.font, kCourier); // the empty font becomes Courier New
+        QCOMPARE(r.wait_s, 0.0);
+        QCOMPARE(r.min_font, int32_t(8));
+        QCOMPARE(r.max_font, int32_t(36));
+        // A timed box has no buttons, whatever the struct held.
+        p.gmb_answers = {0};
+        gib::gmb_show({QStringLiteral("Wait"), QStringLiteral("OK"), 0, QString(), QString(), 4});
+        QCOMPARE(p.gmbs.back().buttons, QString());
+        VERIFY_PROMPTER_DONE(p);
+    }
+
+    void a_box_lays_out_with_its_own_gap() {
+        // A caller in the middle of a pass with another gap: the box keeps
+        // 60 twips, and the caller's gap is there again afterwards.
+        QWidget form;
+        QWidget first(&form);
+        layout::start_layout(&first, 244, -1, -1);
+        on_box([](frm_gib* box) {
+            QCOMPARE(left(box->txt_mssga), 60.0);
+            QCOMPARE(top(box->txt_mssga), 60.0);
+            QPushButton *a = button(box, 0), *b = button(box, 1);
+            QCOMPARE(left(b), left(a) + width(a) + 60);
+            QVERIFY(qAbs(top(a) - (top(box->txt_mssga) + height(box->txt_mssga) + 60)) <= 1);
+            QTest::mouseClick(a, Qt::LeftButton);
+        });
+        QCOMPARE(show(QStringLiteral("Gap"), QStringLiteral("Yes|No")), Integer(0));
+        QCOMPARE(int(layout::layout_gap()), 244);
+        layout::start_layout(&first, -1, -1, -1);
+    }
+
     void prompt_text_is_prepared() {
         frm_gib box;
         box.gmb_init(QStringLiteral("a\\nb\\v\x0B"

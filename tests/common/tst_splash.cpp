@@ -205,6 +205,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         s.Timer1->stop();
         s.grab().save(vrk::test::output_dir() + "/frm_splash_plain.png");
+        // The splash gives the gap back: what is laid out after it keeps 60.
+        QCOMPARE(int(layout::layout_gap()), 60);
     }
 
     void picture_search_order() {

@@ -4,11 +4,17 @@
 #include "common/end_program.h"
 #include "common/tolz_files.h"
 #include "common/tolz_time.h"
+#include "tests/support/file_size_limit.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace tolz;
 using platform::MsgAnswer;
@@ -187,6 +193,56 @@ private slots:
         QVERIFY(at_end(f)); // the number is free again
     }
 
+    void a_whole_file_replaces_its_target_only_when_complete() {
+        QDir().mkpath("whole");
+        const QString path = "whole/target.zorp";
+        const auto others = [] {
+            return QDir("whole").entryList(QDir::Files | QDir::Hidden) ==
+                   QStringList{"target.zorp"};
+        };
+        write_bytes(path, "the previous file\r\n");
+
+        // Closed: the new text takes the target's place.
+        Integer f = open_whole_file_retry(path, false);
+        print_text(f, "first", true);
+        QCOMPARE(bytes_of(path), QByteArray("the previous file\r\n"));
+        close_file(f);
+        QCOMPARE(bytes_of(path), QByteArray("first\r\n"));
+        QVERIFY(others());
+
+        // Discarded, or the program ending at once: the target stays.
+        f = open_whole_file_retry(path, false);
+        print_text(f, "second", true);
+        discard_file(f);
+        QCOMPARE(bytes_of(path), QByteArray("first\r\n"));
+        f = open_whole_file_retry(path, false);
+        print_text(f, "third", true);
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, end_program_now(1));
+        QCOMPARE(bytes_of(path), QByteArray("first\r\n"));
+        QVERIFY(others());
+
+        // A write that fails on a full disk fails every later one and the
+        // close, also when a retry of the line would fit.
+        f = open_whole_file_retry(path, false);
+        {
+            vrk::test::FileSizeLimit full(8);
+            print_text(f, "1234", true);
+            QVERIFY_THROWS_EXCEPTION(FileError, print_text(f, "5678", true));
+        }
+        QVERIFY_THROWS_EXCEPTION(FileError, print_text(f, "5678", true));
+        QVERIFY_THROWS_EXCEPTION(FileError, close_file(f));
+        QCOMPARE(bytes_of(path), QByteArray("first\r\n"));
+        QVERIFY(others());
+        QVERIFY(at_end(f)); // the number is free again
+
+        // A folder that does not exist gets the open prompt.
+        vrk::test::ScriptedPrompter p;
+        p.message_answers.push_back(MsgAnswer::Cancel);
+        QCOMPARE(open_whole_file_retry("whole/no such folder/x.zorp", false), Integer(0));
+        QVERIFY(p.messages[0].text.startsWith("Error 76:Path not found\r\n"));
+        QVERIFY(p.messages[0].text.contains("   for Output\r\n"));
+    }
+
     void log_entries() {
         QFile::remove("log.txt");
         QCOMPARE(log_to_file("log.txt", "one line"), QString());
@@ -234,9 +290,55 @@ private slots:
         QCOMPARE(p.files[2].title, QString("Append File"));
         QVERIFY(!p.files[2].overwrite_prompt);
         QCOMPARE(p.files[2].default_suffix, QString(".csv"));
+        // A description without a pattern skips its own pair only.
+        p.file_answers.push_back(QString("y"));
+        file_dialog(nullptr, kInput,
+                    QString("No pattern") + QChar(0) + QChar(0) + "Data (raw) files" + QChar(0) +
+                        "*.dat" + QChar(0),
+                    "", "", err, "");
+        QCOMPARE(p.files[3].filters.size(), 2);
+        QCOMPARE(p.files[3].filters[0].first, QString("Data (raw) files (*.dat)"));
+        QCOMPARE(p.files[3].filters[0].second, QString("*.dat"));
+        QCOMPARE(p.files[3].default_suffix, QString(".dat"));
         p.message_answers.push_back(MsgAnswer::Ok);
         QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, file_dialog(nullptr, 5, "", "", "", err, ""));
         QCOMPARE(p.messages[0].text, QString("Unknown file open mode:5"));
+    }
+
+    void the_real_dialog_shows_the_filters_as_built() {
+        const QString dir = vrk::test::work_dir() + "/dialog";
+        QDir().mkpath(dir);
+        for (const char* name : {"a.zorp", "b.txt", "README"}) {
+            QFile f(dir + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList shown;
+        QStringList all_files_patterns;
+        QTimer::singleShot(50, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            shown = dlg->nameFilters();
+            // The user picks "All Files (*.*)" in the list of file types.
+            if (auto* types = dlg->findChild<QComboBox*>("fileTypeCombo")) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            if (auto* model = dlg->findChild<QFileSystemModel*>())
+                all_files_patterns = model->nameFilters();
+            dlg->resize(700, 450);
+            // The folder's listing comes in the background.
+            QTimer::singleShot(300, dlg, [dlg] {
+                dlg->grab().save(vrk::test::output_dir() + "/file_dialog.png");
+                dlg->reject();
+            });
+        });
+        QString err;
+        const QString filter = QString("Zor+ Configuration Files") + QChar(0) + "*.zorp" + QChar(0);
+        QCOMPARE(file_dialog(nullptr, kInput, filter, dir, "", err, "Program the Model Zor+"),
+                 QString());
+        QCOMPARE(shown, (QStringList{"Zor+ Configuration Files (*.zorp)", "All Files (*.*)"}));
+        // "*.*" takes names without a dot too.
+        QVERIFY2(all_files_patterns.contains("*"), qPrintable(all_files_patterns.join(' ')));
     }
 
     void path_parts_data() {

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 using namespace tolz;
+using platform::settings::Deletion;
 
 namespace {
 const QString kApp = QStringLiteral("TestApp");
@@ -35,7 +36,7 @@ private slots:
                 !platform::settings::sections(kApp).contains(""));
         QCOMPARE(get_or_init_setting(kApp, "S", "", "d", false), QString("d"));
         QVERIFY(!stored("S", "").has_value());
-        QVERIFY(delete_setting("", "S", "k"));
+        QCOMPARE(delete_setting("", "S", "k"), Deletion::Done);
     }
 
     void get_or_init_writes_back() {
@@ -127,13 +128,13 @@ private slots:
     void deleting() {
         save_setting(kApp, "S", "k", "v");
         save_setting(kApp, "S", "e", "");
-        QVERIFY(delete_setting(kApp, "S", "e"));
+        QCOMPARE(delete_setting(kApp, "S", "e"), Deletion::Done);
         QVERIFY(stored("S", "e").has_value()); // an empty text is left in place
-        QVERIFY(delete_setting(kApp, "S", "k"));
+        QCOMPARE(delete_setting(kApp, "S", "k"), Deletion::Done);
         QVERIFY(!stored("S", "k").has_value());
-        QVERIFY(delete_setting(kApp, "S", ""));
+        QCOMPARE(delete_setting(kApp, "S", ""), Deletion::Done);
         QVERIFY(!stored("S", "e").has_value());
-        QVERIFY(!delete_setting(kApp, "S", "")); // the section is gone: an error
+        QCOMPARE(delete_setting(kApp, "S", ""), Deletion::Missing); // the section is gone
     }
 
     void keys_with_separators_round_trip() {

@@ -103,12 +103,13 @@ private slots:
         const double before = cpu_ms();
         QElapsedTimer t;
         t.start();
-        wait_ms(2000, 50);
+        // A spinning wait would use about all of its time.
+        wait_ms(600, 15);
         const double used = cpu_ms() - before;
-        QVERIFY(t.elapsed() >= 2000);
+        QVERIFY(t.elapsed() >= 600);
         QVERIFY2(used < 50, qPrintable(QString("%1 ms of CPU").arg(used)));
         const double before2 = cpu_ms();
-        pause_ms(1000);
+        pause_ms(400);
         QVERIFY2(cpu_ms() - before2 < 25, "pause_ms spun");
     }
 

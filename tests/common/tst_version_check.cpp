@@ -153,6 +153,9 @@ private slots:
         QCOMPARE(tolz::map_share_prefixes("\\\\SERVER\\share\\Builds?//Host/Rel/Mixed", table),
                  QString("/mnt/S\\Builds?/mnt/R/Mixed"));
         QCOMPARE(tolz::map_share_prefixes("a?b", {}), QString("a?b"));
+        // Every occurrence, also one right after another, one prefix after the other.
+        QCOMPARE(tolz::map_share_prefixes("//H/R//h/r?X", {{"//h/r", "/m"}, {"/m/m", "/both"}}),
+                 QString("/both?X"));
         QVERIFY(tolz::share_prefix_table().empty());
     }
 };

@@ -80,8 +80,8 @@ private slots:
             QVERIFY(seen.size() > 10);
         }
         QCOMPARE(in.execute("DC3", 0).text, QByteArray("?"));
-        // "DC0" is the bus monitor's reading of all three; its empty slot shows as "?".
-        QVERIFY(in.execute("DC0", 0).text.endsWith(",?"));
+        // "DC0" reads the three at once (the bus monitor asks for it).
+        QCOMPARE(in.execute("DC0", 0).text, QByteArray("1000.00,200.00,?"));
         QCOMPARE(in.execute("DC15", 0).text, QByteArray("?"));
         in.set_empty_slot_policy(sim::EmptySlotPolicy::Silence);
         QVERIFY(in.execute("DC3", 0).silent);
@@ -161,12 +161,14 @@ private slots:
         ScriptedPrompter p;
         p.message_answers = {platform::MsgAnswer::Ok};
         frm_demozorplus form;
+        QCOMPARE(form.reply_deadline_ms(), 2000); // the program's own
+        form.set_reply_deadline_ms(300);
         QSignalSpy ended(&form, &frm_demozorplus::program_ended);
         QElapsedTimer t;
         t.start();
         QVERIFY(!form.form_load());
         const qint64 ms = t.elapsed();
-        QVERIFY2(ms >= 1500 && ms <= 2500, qPrintable(QString::number(ms)));
+        QVERIFY2(ms >= 300 && ms <= 800, qPrintable(QString::number(ms)));
         QCOMPARE(p.messages.size(), size_t(1));
         QCOMPARE(p.messages[0].text, failure_text("AUN1", ""));
         QCOMPARE(p.messages[0].buttons, platform::MsgButtons::Ok);
@@ -187,6 +189,7 @@ private slots:
         ScriptedPrompter p;
         p.message_answers = {platform::MsgAnswer::Ok};
         frm_demozorplus form;
+        form.set_reply_deadline_ms(300);
         QSignalSpy ended(&form, &frm_demozorplus::program_ended);
         QVERIFY(form.form_load());
         QVERIFY(ended.wait(4000));
@@ -222,6 +225,7 @@ private slots:
         with([](sim::Simulator& s) { s.add_fault(Fault::silence("DC1")); });
         ScriptedPrompter p;
         frm_demozorplus form;
+        form.set_reply_deadline_ms(300);
         QVERIFY(form.form_load());
         form.show();
         // The close arrives while the first poll waits for its reply.
@@ -238,7 +242,7 @@ private slots:
         QVERIFY(!form.Timer1->isActive());
         QVERIFY(!form.MSComm1->port_open());
         QVERIFY(!form.has_ended());
-        QTest::qWait(2500); // past the deadline: no failure message follows
+        QTest::qWait(500); // past the deadline: no failure message follows
         QCOMPARE(received().size(), 4);
         VERIFY_PROMPTER_DONE(p);
     }

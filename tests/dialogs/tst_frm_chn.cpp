@@ -1,6 +1,6 @@
 // The channel settings dialog against the simulator: what it shows of the
 // stored words, and exactly what its close writes.
-#include "tests/dialogs/dialog_test.h"
+#include "tests/dialogs/sim_dialog_test.h"
 #include "tests/link/sim_link.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
@@ -17,86 +17,22 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
-#include <map>
 #include <memory>
 
+using vrk::test::Channel;
+using vrk::test::items;
+using vrk::test::save_picture;
 using vrk::test::ScriptedPrompter;
-using vrk::test::SimLink;
+using vrk::test::selected;
+using vrk::test::sets_of;
 using vrk::test::TestServices;
-
-namespace {
-
-// A connected instrument with the channel made current, as the main window's
-// Edit task leaves it; the log starts empty.
-struct Channel {
-    explicit Channel(Integer channel, const std::map<QByteArray, QByteArray>& values = {},
-                     const QByteArray& type = QByteArray()) {
-        link.with([&](sim::Instrument& in) {
-            if (!type.isEmpty()) in.set_channel_type(channel, type);
-            for (const auto& [key, value] : values)
-                in.set_value(key, value);
-        });
-        link.connect();
-        modelzorp::select_channel(channel);
-        link.clear_log();
-    }
-    QByteArray value(const QByteArray& key) {
-        QByteArray v;
-        link.with([&](sim::Instrument& in) { v = in.value(key); });
-        return v;
-    }
-    SimLink link;
-};
-
-int selected(const QListWidget* list) {
-    const auto rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-QStringList items(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-// The sets among the commands (they carry a value after the address).
-QByteArrayList sets_of(const QByteArrayList& commands) {
-    QByteArrayList out;
-    for (const QByteArray& c : commands)
-        if (c.size() > 3) out << c;
-    return out;
-}
-
-// Under a real X server the window as the screen shows it, frame and all.
-void save_picture(QWidget* w, const QString& name) {
-    const QString path = vrk::test::output_dir() + u'/' + name;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QTest::qWait(200);
-        const QRect frame = w->frameGeometry();
-        w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
-    } else {
-        w->grab().save(path);
-    }
-}
-
-} // namespace
 
 class TestFrmChn : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        vrk::test::set_menus_locked(false);
-        vrk::test::set_tech_mode(QStringLiteral("none"));
-        // A question no test expects is answered, recorded and failed on.
-        unexpected_ = std::make_unique<ScriptedPrompter>();
-    }
-    void cleanup() {
-        VERIFY_PROMPTER_DONE(*unexpected_);
-        unexpected_.reset();
-    }
+    void init() { fresh_.begin(); }
+    void cleanup() { fresh_.end(); }
 
     void shows_the_channel_and_writes_at_close_in_order() {
         Channel ch(1, {{"LC1", "47"},
@@ -355,21 +291,12 @@ private slots:
         TestServices services;
         dialogs::register_dialogs();
         QVERIFY(mainwin::has_dialog(mainwin::Dialog::Chn));
-        // The dialog loads before it is shown; once shown, leave it.
         QString title;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<frm_chn*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible()) return;
-            poll.stop();
-            title = d->windowTitle();
-            save_picture(d, QStringLiteral("frm_chn.png"));
-            d->btn_next->click();
-        });
-        poll.start();
-        QWidget owner;
-        QVERIFY(mainwin::open_dialog(mainwin::Dialog::Chn, &owner));
+        QVERIFY(vrk::test::open_from_table<frm_chn>(mainwin::Dialog::Chn, [&](frm_chn& d) {
+            title = d.windowTitle();
+            save_picture(&d, QStringLiteral("frm_chn.png"));
+            d.btn_next->click();
+        }));
         QCOMPARE(title, QString("Settings CH2: AC Strain Gage Amplifier (Model ACUA)"));
         QCOMPARE(services.tunnel_flags, 1);
         QVERIFY(sets_of(ch.link.commands()).contains("LC200"));
@@ -377,7 +304,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ScriptedPrompter> unexpected_;
+    vrk::test::FreshStart fresh_;
 };
 
 VRK_TEST_CLASS(TestFrmChn)

@@ -10,6 +10,7 @@
 #include "tests/support/scripted_prompter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using vrk::test::file_bytes;
@@ -285,6 +286,97 @@ private slots:
         QVERIFY(file.contains("\r\nHL1\t10000\t\t;; Hi Limit\r\n"));
         QVERIFY(file.contains("\r\nHH2\t0\t\t;; Hi Hysteresis\r\n"));
         QVERIFY(file.endsWith("\r\n@B3\t" + QByteArray(40, '0') + "\r\n"));
+    }
+
+    void a_late_reply_that_meets_the_next_one_is_asked_again() {
+        // The reply to CT comes after its time-out, together with the reply
+        // to the link's second CT: "32" CR "32" is no value.
+        SimLink link;
+        link.connect();
+        link.clear_log();
+        link.with_sim([](sim::Simulator& s) { s.add_fault(sim::Fault::late("CT", 1300)); });
+        ScriptedPrompter p;
+        const QString fn = QDir(vrk::test::work_dir()).filePath(QStringLiteral("late.zorp"));
+        QCOMPARE(modelzorp::download_configuration(fn, false), QString());
+        VERIFY_PROMPTER_DONE(p);
+        QCOMPARE(link.commands().count("CT"), 3);
+        const QByteArray file = file_bytes(fn);
+        QVERIFY(file.contains("\r\nCT\t32\t\t;; Contrast\r\n"));
+        QVERIFY(file.contains("\r\nA1\t00\t\t;; Driving Channel for Analog output\r\n"));
+        QCOMPARE(file.count('\r'), file.count('\n'));
+    }
+
+    void replies_with_a_line_break_are_no_values_data() {
+        QTest::addColumn<QByteArray>("match");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("CR LF twice, then clean") << QByteArray("AU1B") << 2 << QString() << 3;
+        QTest::newRow("CR LF on one command")
+            << QByteArray("AU1B") << -1
+            << QStringLiteral("Error receiving \"AU1B\" from Zor series") << 3;
+        QTest::newRow("CR LF on every reply")
+            << QByteArray() << -1 << QStringLiteral("Error receiving \"VR\" from Zor series") << 3;
+    }
+    void replies_with_a_line_break_are_no_values() {
+        QFETCH(QByteArray, match);
+        QFETCH(int, times);
+        QFETCH(QString, error);
+        QFETCH(int, tries);
+        SimLink link;
+        link.connect();
+        link.clear_log();
+        link.with_sim(
+            [&](sim::Simulator& s) { s.add_fault(sim::Fault::crlf(match).count(times)); });
+        const QString fn =
+            QDir(vrk::test::work_dir()).filePath(QStringLiteral("crlf ") + QTest::currentDataTag());
+        const QByteArray old_file = "CT\t40\t\t;; Contrast\r\n";
+        vrk::test::write_bytes(fn, old_file);
+        ScriptedPrompter p;
+        QCOMPARE(modelzorp::download_configuration(fn, false), error);
+        VERIFY_PROMPTER_DONE(p);
+        const QByteArrayList sent = link.commands();
+        QCOMPARE(sent.count(match.isEmpty() ? QByteArray("VR") : match), tries);
+        // The download went on after the broken line.
+        QCOMPARE(sent.last(), QByteArray("TY3"));
+        const QByteArray file = file_bytes(fn);
+        if (error.isEmpty()) {
+            QVERIFY(file.contains("\r\nAU1B\t10\t\t;; Volts at Full Scale\r\n"));
+            QCOMPARE(file.count('\r'), file.count('\n'));
+        } else {
+            // A file with a line missing replaces no file.
+            QCOMPARE(file, old_file);
+        }
+        // Nothing of the download is left beside it.
+        QCOMPARE(QDir(vrk::test::work_dir())
+                     .entryList({QFileInfo(fn).fileName() + u'*'}, QDir::Files | QDir::Hidden)
+                     .size(),
+                 1);
+    }
+
+    void a_lost_port_stops_the_download_and_keeps_the_old_file() {
+        SimLink link;
+        link.connect();
+        link.clear_log();
+        link.with_sim([](sim::Simulator& s) { s.add_fault(sim::Fault::hang_up("SPC")); });
+        QDir dir(vrk::test::work_dir());
+        dir.mkpath(QStringLiteral("lost"));
+        const QString fn = dir.filePath(QStringLiteral("lost/good.zorp"));
+        const QByteArray old_file = "CT\t40\t\t;; Contrast\r\n";
+        vrk::test::write_bytes(fn, old_file);
+        ScriptedPrompter p;
+        p.gmb_answers = {2}; // Skip
+        QCOMPARE(modelzorp::download_configuration(fn, true),
+                 QStringLiteral("Error receiving \"SPC\" from Zor series\r\nCOM1 is not open"));
+        VERIFY_PROMPTER_DONE(p);
+        QVERIFY(p.gmbs[0].prompt.startsWith(QStringLiteral("Communications Failure on COM1\r\n")));
+        QCOMPARE(p.gmbs[0].buttons, QStringLiteral("Abort|Retry|Skip"));
+        // Nothing was asked after the line went away, and nothing of the
+        // download is left beside the old file.
+        QCOMPARE(link.commands().last(), QByteArray("SPC"));
+        QCOMPARE(file_bytes(fn), old_file);
+        QCOMPARE(QDir(dir.filePath("lost")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("good.zorp")});
     }
 
     void a_channel_with_an_empty_type_still_gets_its_section() {

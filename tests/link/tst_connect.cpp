@@ -14,6 +14,7 @@
 #include "sim/simulator_thread.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -114,6 +115,21 @@ private:
 
     void set_version(const QString& vr) {
         sim_->call([vr](sim::Simulator& s) { s.instrument().set_version_reply(vr.toLatin1()); });
+    }
+
+    // Connects from a stored port that does not open; the user picks port 3
+    // in the dialog. The message shown after the failed open ("" when not
+    // exactly one message and one dialog came).
+    platform::MessageRequest open_error_then_port_3() {
+        vrk::test::ScriptedPrompter prompter;
+        prompter.message_answers = {MsgAnswer::Ok};
+        DialogDriver driver(*sim_, [](frm_commzor& f, int) {
+            click_entry(f.ls_list[3], QStringLiteral("3"));
+            press_continue(f, 1);
+        });
+        modelzorp::connect_instrument();
+        if (prompter.messages.size() != 1 || driver.seen.size() != 1) return {};
+        return prompter.messages[0];
     }
 
     static void store(int port, const QString& baud, const QString& parity, const QString& id) {
@@ -233,11 +249,14 @@ private slots:
         VERIFY_PROMPTER_DONE(prompter);
         QCOMPARE(prompter.messages.size(), size_t(1));
         const platform::MessageRequest& m = prompter.messages[0];
+        // The device of COM5 does not exist: the number is not valid.
         QCOMPARE(m.text, QStringLiteral("Error opening COM5:Unable to open COM5\r\n"
-                                        "Invalid port number\r\n"
-                                        "Verify settings on Model Zor+ series"));
+                                        "Invalid port number\r\n") +
+                             vrk::test::work_dir() +
+                             QStringLiteral("/no-such-tty: no such device\r\n\r\n"
+                                            "Select a valid COM port number"));
         QCOMPARE(m.buttons, MsgButtons::Ok);
-        QCOMPARE(m.icon, MsgIcon::None);
+        QCOMPARE(m.icon, MsgIcon::Warning);
         QCOMPARE(m.title, QString());
         QCOMPARE(driver.seen.size(), size_t(1));
         const Sighting& s = driver.seen[0];
@@ -252,25 +271,32 @@ private slots:
         QCOMPARE(modelzorp::firmware_version(), QStringLiteral("1.32"));
     }
 
+    void a_device_that_cannot_be_opened_asks_to_verify_the_settings() {
+        const QString plain = vrk::test::work_dir() + QStringLiteral("/not-a-tty");
+        QFile f(plain);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        point_port(7, plain);
+        QVERIFY(szor::set_comm_port(7));
+        const platform::MessageRequest m = open_error_then_port_3();
+        QVERIFY2(m.text.startsWith(QStringLiteral("Error opening COM7:Unable to open COM7\r\n")),
+                 qPrintable(m.text));
+        QVERIFY2(m.text.endsWith(QStringLiteral("\r\nVerify settings on Model Zor+ series")),
+                 qPrintable(m.text));
+        QVERIFY(!m.text.contains(QStringLiteral("Invalid port number")));
+        QCOMPARE(m.icon, MsgIcon::None);
+        QCOMPARE(modelzorp::firmware_version(), QStringLiteral("1.32"));
+    }
+
     void port_without_device_asks_for_a_valid_number() {
         QVERIFY(szor::set_comm_port(40));
-        vrk::test::ScriptedPrompter prompter;
-        prompter.message_answers = {MsgAnswer::Ok};
-        DialogDriver driver(*sim_, [](frm_commzor& f, int) {
-            click_entry(f.ls_list[3], QStringLiteral("3"));
-            press_continue(f, 1);
-        });
-
-        modelzorp::connect_instrument();
-
-        QCOMPARE(prompter.messages.size(), size_t(1));
-        const platform::MessageRequest& m = prompter.messages[0];
+        const platform::MessageRequest m = open_error_then_port_3();
         QCOMPARE(m.text, QStringLiteral("Error opening COM40:Unable to open COM40\r\n"
-                                        "Invalid port number\r\n\r\n"
+                                        "Invalid port number\r\n"
+                                        "COM40: no device\r\n\r\n"
                                         "Select a valid COM port number"));
         QCOMPARE(m.buttons, MsgButtons::Ok);
         QCOMPARE(m.icon, MsgIcon::Warning);
-        QCOMPARE(driver.seen.size(), size_t(1));
         QCOMPARE(szor::comm_port(), Integer(3));
         QCOMPARE(modelzorp::firmware_version(), QStringLiteral("1.32"));
     }
@@ -417,6 +443,28 @@ private slots:
         QVERIFY(port.port_open());
         QCOMPARE(frames().size(), 4);
         QCOMPARE(modelzorp::firmware_version(), QStringLiteral("1.32"));
+    }
+
+    void already_open_and_retry_keeps_the_dialogs_last_error() {
+        // A first connection shows the dialog with an identity error.
+        set_version(QStringLiteral("Model 1200+ v1"));
+        vrk::test::ScriptedPrompter prompter;
+        DialogDriver driver(*sim_, [this](frm_commzor& f, int) {
+            set_version(kGoodVersion);
+            press_continue(f, 1);
+        });
+        modelzorp::connect_instrument();
+        // Connecting again while the port is open: "already open", Retry,
+        // and the dialog still shows why the last connection failed.
+        prompter.message_answers = {MsgAnswer::Retry};
+        modelzorp::connect_instrument();
+        VERIFY_PROMPTER_DONE(prompter);
+        QCOMPARE(driver.seen.size(), size_t(2));
+        const QString err = QStringLiteral("Bad Version String Length (14) for a Zor+");
+        QVERIFY(driver.seen[0].warning.startsWith(err + kChecklistStart));
+        QVERIFY2(driver.seen[1].warning.startsWith(err + kChecklistStart),
+                 qPrintable(driver.seen[1].warning));
+        QCOMPARE(frm_commzor::instance().kept_error(), err);
     }
 
     void port_already_open_cancel_ends_the_program() {

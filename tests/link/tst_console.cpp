@@ -93,6 +93,61 @@ DialogScript::Step press_exit() {
 class TestConsole : public QObject {
     Q_OBJECT
 private slots:
+    void the_input_dialog_plan_data() {
+        QTest::addColumn<QStringList>("rows"); // label, text, comment; "!" before a locked text
+        QTest::addColumn<QString>("accept");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("plan"); // captions, accept enabled, comment column
+        QTest::newRow("captions given") << QStringList{"ID", "A", ""} << "Go"
+                                        << "Stop"
+                                        << "Go|Stop|on|no comments";
+        QTest::newRow("default captions") << QStringList{"ID", "A", "a letter"} << ""
+                                          << ""
+                                          << "OK|Cancel|on|comments";
+        QTest::newRow("every row locked") << QStringList{"ID", "!A", "", "Port", "!3", ""} << "OK"
+                                          << ""
+                                          << "OK|Cancel|off|no comments";
+        QTest::newRow("no rows") << QStringList{} << ""
+                                 << "Quit"
+                                 << "OK|Quit|off|no comments";
+    }
+    void the_input_dialog_plan() {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, accept);
+        QFETCH(QString, cancel);
+        QFETCH(QString, plan);
+        std::vector<user_input::InputField> fields;
+        for (qsizetype i = 0; i + 2 < rows.size(); i += 3) {
+            user_input::InputField f = user_input::new_input_field(rows[i]);
+            f.text = rows[i + 1];
+            f.enabled = !f.text.startsWith(u'!');
+            if (!f.enabled) f.text.remove(0, 1);
+            f.comment = rows[i + 2];
+            fields.push_back(f);
+        }
+        const user_input::InputFormPlan p = user_input::plan_of("T", fields, accept, cancel);
+        QCOMPARE(p.accept_caption + u'|' + p.cancel_caption + u'|' +
+                     (p.accept_enabled ? "on" : "off") + u'|' +
+                     (p.has_comments ? "comments" : "no comments"),
+                 plan);
+        QCOMPARE(p.rows.size(), fields.size());
+        QCOMPARE(p.title, QStringLiteral("T"));
+    }
+
+    void the_input_dialog_columns() {
+        // The sample sets the width until a longer label comes; comments
+        // have their own column; the tallest text sets the row height.
+        const auto c = user_input::input_columns({1000, 200}, {{800, 200}, {1500, 250}}, {});
+        QCOMPARE(c.label_width, 1650.0);
+        QCOMPARE(c.input_width, 1650.0);
+        QCOMPARE(c.comment_width, 0.0);
+        QCOMPARE(c.row_height, 300.0);
+        const auto d = user_input::input_columns({1000, 200}, {{500, 200}}, {{2000, 400}});
+        QCOMPARE(d.label_width, 1100.0);
+        QCOMPARE(d.comment_width, 2200.0);
+        QCOMPARE(d.row_height, 480.0);
+    }
+
     void macros_become_hex_digits() {
         struct Case {
             QString typed, sent;

@@ -149,6 +149,33 @@ private slots:
             QCOMPARE(fatal_message(c.call), c.message);
     }
 
+    void pure_parsers_give_no_value_and_show_nothing() {
+        vrk::test::ScriptedPrompter p; // no box may appear
+        // Good texts give what the fatal readers give.
+        QCOMPARE(hexstr::parse_hex_long("80000000"), std::optional<Long>(INT32_MIN));
+        QCOMPARE(hexstr::parse_hex_long("0000000080000000"), std::optional<Long>(INT32_MIN));
+        QCOMPARE(hexstr::parse_hex_int16("1FFFF"), std::optional<Integer>(-1));
+        QCOMPARE(hexstr::parse_hex_byte("0a"), std::optional<Byte>(10));
+        QCOMPARE(hexstr::parse_hex_single("C0200000"), std::optional<Single>(-2.5f));
+        QCOMPARE(hexstr::parse_hex_single("00000000"), std::optional<Single>(0.0f));
+        QCOMPARE(hexstr::parse_hex_text("41004243", true), std::optional<QString>("A?BC"));
+        QCOMPARE(hexstr::parse_hex_text("4100GG", false), std::optional<QString>("A"));
+        // The texts the fatal readers end the program on.
+        for (const QString& bad : {QString(), QString("1G"), QString("123456789"),
+                                   QString(QChar(0xB5)), QString("-1"), QString("12 ")})
+            QVERIFY2(!hexstr::parse_hex_long(bad), qPrintable(bad));
+        for (const QString& bad : {QString(), QString("-1"), QString("12 ")})
+            QVERIFY2(!hexstr::parse_hex_int16(bad), qPrintable(bad));
+        for (const QString& bad : {QString(), QString("G1"), QString("100")})
+            QVERIFY2(!hexstr::parse_hex_byte(bad), qPrintable(bad));
+        QVERIFY(!hexstr::parse_hex_single("3F80000X"));
+        QVERIFY(!hexstr::parse_hex_single(""));
+        QVERIFY(!hexstr::parse_hex_text("41G2", false));
+        QVERIFY(!hexstr::parse_hex_text("41 4", true));
+        VERIFY_PROMPTER_DONE(p);
+        QVERIFY(p.messages.empty());
+    }
+
     void writes_fixed_width_hex() {
         struct Case {
             Long value;

@@ -1,6 +1,7 @@
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
 
+#include "common/end_program.h"
 #include "link/modelzorp.h"
 #include "link/modelzorp_state.h"
 #include "link/szor.h"
@@ -35,6 +36,44 @@ struct Connected {
 class TestModelzorp : public QObject {
     Q_OBJECT
 private slots:
+    void headless_setup_question_goes_through_the_prompter() {
+        // Without the program's windows the set-up dialog is a question:
+        // the warning with its checklist, Retry to go on, Cancel to end.
+        sim::SimulatorThread sim;
+        qputenv("VRK_COM5", sim.line_path().toLocal8Bit());
+        szor::set_comm_port(5);
+        szor::set_comm_baud("115200");
+        sim.call([](sim::Simulator& s) { s.instrument().set_version_reply("Model 1200+ v1"); });
+        struct Fixer : vrk::test::ScriptedPrompter {
+            sim::SimulatorThread* sim = nullptr;
+            platform::MsgAnswer message_box(const platform::MessageRequest& r) override {
+                sim->call([](sim::Simulator& s) {
+                    s.instrument().set_version_reply("Model 1200+ v1.32");
+                });
+                return ScriptedPrompter::message_box(r);
+            }
+        } p;
+        p.sim = &sim;
+        p.message_answers = {platform::MsgAnswer::Retry};
+        modelzorp::connect_instrument();
+        VERIFY_PROMPTER_DONE(p);
+        QCOMPARE(p.messages.size(), size_t(1));
+        const platform::MessageRequest& m = p.messages[0];
+        QCOMPARE(m.title, QString("Zor Communications Setup"));
+        QCOMPARE(m.buttons, platform::MsgButtons::RetryCancel);
+        QVERIFY2(m.text.startsWith("Bad Version String Length (14) for a Zor+\r\n"
+                                   "Verify the following:\r\n"),
+                 qPrintable(m.text));
+        QCOMPARE(modelzorp::firmware_version(), QString("1.32"));
+        modelzorp::close_instrument_port();
+
+        sim.call([](sim::Simulator& s) { s.instrument().set_version_reply("Model 1200+ v1"); });
+        vrk::test::ScriptedPrompter cancel;
+        cancel.message_answers = {platform::MsgAnswer::Cancel};
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, modelzorp::connect_instrument());
+        modelzorp::close_instrument_port();
+    }
+
     void connection_reads_identity_and_types() {
         Connected c;
         QCOMPARE(modelzorp::firmware_version(), QString("1.32"));

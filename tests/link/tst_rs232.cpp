@@ -3,15 +3,14 @@
 
 #include "common/end_program.h"
 #include "common/tolz_time.h"
+#include "link/link_screen.h"
 #include "link/rs232.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "sim/simulator_thread.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 
 using sim::Fault;
@@ -45,6 +44,25 @@ struct Line {
 };
 
 const QString kFailureHead = "Communications Failure on COM1\r\n";
+
+// The program's screen as the link sees it: one window whose title it marks.
+struct RecordingScreen : link_screen::Screen {
+    QObject window;
+    bool active = true;
+    QString title = "Main   ";
+    int asked = 0, flashes = 0;
+    link_screen::Screen* previous;
+    RecordingScreen() : previous(link_screen::set_screen(this)) {}
+    ~RecordingScreen() override { link_screen::set_screen(previous); }
+    QObject* active_window() override {
+        ++asked;
+        return active ? &window : nullptr;
+    }
+    QString window_title(const QObject*) override { return title; }
+    void set_window_title(QObject*, const QString& t) override { title = t; }
+    void flash_window(QObject*) override { ++flashes; }
+    void show_setup_dialog(const std::optional<QString>&) override {}
+};
 
 } // namespace
 
@@ -129,6 +147,50 @@ private slots:
         QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
     }
 
+    void floor_is_768_characters_and_10_ms() {
+        QCOMPARE(rs232::line_time_ms(9600), 800.0);
+        QCOMPARE(int(rs232::floor_ms(9600)), 810);
+        QCOMPARE(int(rs232::floor_ms(115200)), 77); // 66.67 + 10
+        QCOMPARE(int(rs232::floor_ms(57600)), 143);
+    }
+
+    void port_baud_raises_the_links_texts() {
+        platform::SerialPort port;
+        port.setObjectName("MSComm1");
+        port.set_comm_port(3);
+        try {
+            rs232::port_baud(port);
+            QFAIL("no error on a closed port");
+        } catch (const platform::SerialError& e) {
+            QCOMPARE(e.number(), 8018);
+            QCOMPARE(e.description(), QString("Operation valid iff port is open"));
+            QCOMPARE(e.source(), QString("MSComm1"));
+        }
+        Line line;
+        line.port.setObjectName("MSComm1");
+        line.port.set_state_unreadable_for_tests(true);
+        try {
+            rs232::port_baud(line.port);
+            QFAIL("no error for an unreadable state");
+        } catch (const platform::SerialError& e) {
+            QCOMPARE(e.number(), 8021);
+            QCOMPARE(e.description(), QString("Could not read state of the port"));
+            QCOMPARE(e.source(), QString("MSComm1"));
+        }
+    }
+
+    void a_state_read_error_leaves_the_port_open() {
+        Line line;
+        rs232::close_port(line.port);
+        line.port.set_state_unreadable_for_tests(true);
+        const QString err = rs232::open_at_baud(line.port, 115200);
+        QVERIFY2(err.startsWith("Could not read state of the port:"), qPrintable(err));
+        QVERIFY(err.endsWith("\r\nError Code:8021"));
+        QVERIFY(rs232::port_is_open(line.port));
+        // The port still carries exchanges.
+        QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+    }
+
     void not_open_and_open_errors() {
         platform::SerialPort port;
         port.set_comm_port(3);
@@ -155,10 +217,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(int, sent);
         Line line;
-        QWidget window;
-        window.setWindowTitle("Main   ");
-        window.show();
-        QApplication::setActiveWindow(&window);
+        RecordingScreen screen;
         line.fault(Fault::silence("VR", 3));
         vrk::test::ScriptedPrompter p;
         p.gmb_answers.push_back(answer);
@@ -166,15 +225,15 @@ private slots:
         // The title as the user sees it while the prompt is up.
         struct Watch : platform::Prompter {
             vrk::test::ScriptedPrompter& inner;
-            QWidget& w;
+            RecordingScreen& screen;
             QString& seen;
-            Watch(vrk::test::ScriptedPrompter& i, QWidget& ww, QString& s)
-                : inner(i), w(ww), seen(s) {}
+            Watch(vrk::test::ScriptedPrompter& i, RecordingScreen& sc, QString& s)
+                : inner(i), screen(sc), seen(s) {}
             platform::MsgAnswer message_box(const platform::MessageRequest& r) override {
                 return inner.message_box(r);
             }
             std::optional<int> gmb(const platform::GmbRequest& r) override {
-                seen = w.windowTitle();
+                seen = screen.title;
                 return inner.gmb(r);
             }
             std::optional<QString> file_dialog(const platform::FileDialogRequest& r) override {
@@ -183,7 +242,7 @@ private slots:
             std::optional<QString> input_box(const platform::InputBoxRequest& r) override {
                 return inner.input_box(r);
             }
-        } watch(p, window, title_at_prompt);
+        } watch(p, screen, title_at_prompt);
         auto* old = platform::set_prompter(&watch);
         QString got;
         try {
@@ -212,8 +271,24 @@ private slots:
         QCOMPARE(p.gmbs[0].buttons, QString("Abort|Retry|Skip"));
         QCOMPARE(p.gmbs[0].font, QString("Courier New"));
         QCOMPARE(title_at_prompt, QString("No replie to \"VR\"  Recieved \"\""));
-        if (answer != 0) QCOMPARE(window.windowTitle(), QString("Main"));
+        // Marked and flashed at every miss; the saved title comes back.
+        QCOMPARE(screen.flashes, 3);
+        QCOMPARE(screen.asked, 1); // the window of the first miss is kept
+        if (answer != 0) QCOMPARE(screen.title, QString("Main"));
         QVERIFY(!rs232::busy());
+    }
+
+    void no_active_window_marks_nothing() {
+        Line line;
+        RecordingScreen screen;
+        screen.active = false;
+        line.fault(Fault::silence("VR", 3));
+        vrk::test::ScriptedPrompter p;
+        p.gmb_answers.push_back(2);
+        QCOMPARE(rs232::transact("VR", -149), QString());
+        QCOMPARE(screen.asked, 3); // each miss looks again
+        QCOMPARE(screen.flashes, 0);
+        QCOMPARE(screen.title, QString("Main   "));
     }
 
     void confidential_value_is_masked() {
@@ -261,6 +336,10 @@ private slots:
         QCOMPARE(line.frames().last(), QByteArray("BTY1\n"));
         // A reply other than "OK", or a longer command, changes nothing.
         QCOMPARE(rs232::transact("IDCC", -149), QString("?"));
+        QCOMPARE(rs232::id_prefix(), QString("B"));
+        // Nor does an "OK" without its terminator.
+        line.fault(Fault::garble("IDC", "OK", false));
+        QCOMPARE(rs232::send_and_wait("IDC", -149), QString("OK"));
         QCOMPARE(rs232::id_prefix(), QString("B"));
     }
 
@@ -351,14 +430,53 @@ private slots:
         QVERIFY(!rs232::send_until_ok("FS17", -149, 3));
     }
 
-    void nested_exchange_is_refused_not_deadlocked() {
+    void nested_exchange_is_refused_loudly_not_deadlocked() {
         Line line;
         line.fault(Fault::late("VR", 150));
-        QString inner = "<not run>";
-        QTimer::singleShot(40, [&] { inner = rs232::transact("TY1", -149); });
+        vrk::test::ExpectFaults faults;
+        rs232::Exchange inner{rs232::Outcome::Reply, "<not run>"};
+        QString inner_text = "<not run>";
+        Long inner_long = -1;
+        bool inner_ok = true;
+        QTimer::singleShot(40, [&] {
+            inner = rs232::exchange("TY1", -149);
+            inner_text = rs232::transact("TY2", -149);
+            inner_long = rs232::query_long("FS1", -149); // no prompt, no reset
+            inner_ok = rs232::send_until_ok("FS15", -149, 3);
+        });
         QCOMPARE(rs232::transact("VR", 1000), QString("Model 1200+ v1.32"));
-        QCOMPARE(inner, QString());
+        // Never taken for a Skip: an outcome and a text of its own.
+        QCOMPARE(inner.outcome, rs232::Outcome::Refused);
+        QCOMPARE(inner.text, QString("!COM1 Busy!"));
+        QCOMPARE(inner_text, QString("!COM1 Busy!"));
+        QCOMPARE(inner_long, Long(0));
+        QVERIFY(!inner_ok);
         QCOMPARE(line.frames(), QList<QByteArray>{"AVR\n"});
+        QCOMPARE(faults.seen.size(), 4);
+        QVERIFY2(faults.seen[0].endsWith("while another waited: ATY1"), qPrintable(faults.seen[0]));
+        QVERIFY(rs232::port_is_open(line.port));
+    }
+
+    void work_that_waits_for_the_link_runs_after_the_exchange() {
+        Line line;
+        line.fault(Fault::late("VR", 150));
+        QStringList order;
+        QObject context;
+        QTimer::singleShot(40, [&] {
+            rs232::when_idle(&context, [&] { order << rs232::transact("TY1", -149); });
+            rs232::when_idle(&context, [&] { order << rs232::transact("TY2", -149); });
+            QObject gone;
+            rs232::when_idle(&gone, [&] { order << "dropped"; });
+        });
+        order << rs232::transact("VR", 1000);
+        QVERIFY(QTest::qWaitFor([&] { return order.size() >= 3; }, 2000));
+        QTest::qWait(20);
+        QCOMPARE(order, (QStringList{"Model 1200+ v1.32", "DCSB", "ACUA"}));
+        QCOMPARE(line.frames(), (QList<QByteArray>{"AVR\n", "ATY1\n", "ATY2\n"}));
+        // With the link idle, the work runs at once.
+        bool ran = false;
+        rs232::when_idle(&context, [&] { ran = true; });
+        QVERIFY(ran);
     }
 
     void silent_wait_costs_no_cpu() {
@@ -366,7 +484,7 @@ private slots:
         line.fault(Fault::silence("VR", 1));
         timespec a{}, b{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
-        const QString r = rs232::send_and_wait("VR", 2000);
+        const QString r = rs232::send_and_wait("VR", 600);
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
         QCOMPARE(r, QString());
         const double used = (b.tv_sec - a.tv_sec) * 1000.0 + (b.tv_nsec - a.tv_nsec) / 1e6;

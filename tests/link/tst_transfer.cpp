@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 
 using vrk::test::file_bytes;
 using vrk::test::path_of;
@@ -78,6 +79,26 @@ private slots:
         config_events::config_file_saved(QStringLiteral("/a/b.zorp"));
         QCOMPARE(got, QStringLiteral("/a/b.zorp"));
         config_events::set_config_file_saved(old);
+    }
+
+    void the_window_shows_at_once() {
+        // Before the timer's first tick the window is up, centred, 5355 by
+        // 540 twips; the tick hides it for the transfer.
+        SimLink link;
+        link.connect();
+        bool visible_before_tick = false;
+        bool timer_pending = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<frm_filezorplus*>(w)) {
+                    visible_before_tick = f->isVisible();
+                    timer_pending = f->tm_timer->isActive();
+                }
+        });
+        ScriptedPrompter p;
+        run_transfer(path_of("shown.zorp"), false);
+        QVERIFY(timer_pending);
+        QVERIFY(visible_before_tick);
     }
 
     void download_to_a_given_file() {

@@ -83,6 +83,7 @@ private slots:
         VERIFY_PROMPTER_DONE(p);
         QCOMPARE(reply, QStringLiteral("OK"));
         QCOMPARE(wait::last_reply(), QStringLiteral("OK"));
+        QCOMPARE(wait::wait_timeout_s(), 30.0); // the command's time-out unless told
         QVERIFY2(took >= 1500 && took < 4000, qPrintable(QString::number(took)));
         QCOMPARE(link.commands(), QByteArrayList{"T0"});
 
@@ -170,7 +171,8 @@ private slots:
     }
 
     void silence_brings_the_failure_prompt_and_skip_gives_nothing() {
-        // Three misses of 30 s each, then the link's prompt; Skip ends the wait.
+        // Three misses of the command's time-out each (0.1 s here), then the
+        // link's prompt; Skip ends the wait.
         SimLink link;
         link.connect();
         link.with_sim([](sim::Simulator& s) { s.add_fault(sim::Fault::silence("T0").count(-1)); });
@@ -182,15 +184,16 @@ private slots:
         QElapsedTimer t;
         t.start();
         QCOMPARE(wait::run_with_wait(QStringLiteral("Calibrating"), QStringLiteral("Silent"),
-                                     QStringLiteral("T0")),
+                                     QStringLiteral("T0"), 0.1),
                  QString());
         const qint64 took = t.elapsed();
         VERIFY_PROMPTER_DONE(p);
         QVERIFY(p.gmbs[0].prompt.contains(QStringLiteral("\"AT0\"")));
-        QVERIFY(p.gmbs[0].prompt.contains(QStringLiteral("30000 ms")));
-        QVERIFY2(took >= 89000 && took < 100000, qPrintable(QString::number(took)));
+        QVERIFY(p.gmbs[0].prompt.contains(QStringLiteral("   Timeout :100 ms\r\n")));
+        // Each miss waits its 100 ms and the two 100 ms pauses of a reset.
+        QVERIFY2(took >= 3 * 100 + 2 * 200 && took < 3000, qPrintable(QString::number(took)));
         QCOMPARE(link.commands().count("T0"), 3);
-        QVERIFY(w.positions.size() > 800); // moving through all of it
+        QVERIFY(w.positions.size() >= 3); // moving through all of it
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "link/zorp_words.h"
 
+#include <limits>
+
 using namespace modelzorp;
 
 class TestZorpWords : public QObject {
@@ -99,6 +101,12 @@ private slots:
 
     void resolution_steps() {
         QCOMPARE(resolution_step(0, 3, 5), 1e-6);
+        // A full scale that is no finite number steps by the last digit too.
+        const double inf = std::numeric_limits<double>::infinity();
+        const double single_inf = double(std::numeric_limits<float>::infinity());
+        for (const double v : {inf, -inf, single_inf, std::numeric_limits<double>::quiet_NaN()})
+            for (const Integer steps : {Integer(0), Integer(2), Integer(8)})
+                QCOMPARE(resolution_step(v, steps, 3), 1e-4);
         QCOMPARE(resolution_step(1000, 0, 3), 1.0);
         QCOMPARE(resolution_step(0.37, 0, 3), 5e-4);
         QVERIFY(qFuzzyCompare(resolution_step(0.37, 2, 3), 2e-3));

@@ -1,8 +1,21 @@
 #include "tests/support/registry.h"
 
 #include "platform/settings_store.h"
+#include "tests/support/file_size_limit.h"
 
+#include <QFile>
 #include <QProcess>
+#include <memory>
+#include <unistd.h>
+
+using platform::settings::Deletion;
+
+namespace {
+QByteArray disk_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
 
 class TestSettingsStore : public QObject {
     Q_OBJECT
@@ -47,10 +60,60 @@ private slots:
         delete_key(app, "S", "k1");
         QVERIFY(!get(app, "S", "k1").has_value());
         QCOMPARE(*get(app, "S", "k2"), QStringLiteral("2"));
-        QVERIFY(delete_section(app, "S"));
+        QCOMPARE(delete_section(app, "S"), Deletion::Done);
         QVERIFY(!get(app, "S", "k2").has_value());
-        QVERIFY(!delete_section(app, "S"));
+        QCOMPARE(delete_section(app, "S"), Deletion::Missing);
         QVERIFY(section_entries(app, "S").empty());
+    }
+
+    void a_write_that_fails_is_reported_and_not_taken_as_done_data() {
+        QTest::addColumn<bool>("full_disk");
+        QTest::newRow("full disk") << true;
+        QTest::newRow("read-only file") << false;
+    }
+    void a_write_that_fails_is_reported_and_not_taken_as_done() {
+        QFETCH(bool, full_disk);
+        using namespace platform::settings;
+        const QString app = full_disk ? QStringLiteral("FullDisk") : QStringLiteral("ReadOnly");
+        const QString path = file_path(app);
+        QVERIFY(save(app, "S", "k", "old"));
+        QVERIFY(save(app, "S", "k2", "x"));
+        QVERIFY(save(app, "T", "t", "1"));
+        const QByteArray before = disk_bytes(path);
+        QVERIFY(before.contains("k=old"));
+
+        std::unique_ptr<vrk::test::FileSizeLimit> limit;
+        if (full_disk) {
+            limit = std::make_unique<vrk::test::FileSizeLimit>(0);
+        } else {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+            if (::access(path.toLocal8Bit().constData(), W_OK) == 0) {
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                QSKIP("permissions do not bind this user (root): the full disk stands for it");
+            }
+        }
+        QVERIFY(!save(app, "S", "k", "new"));
+        QVERIFY(!save(app, "S", "added", "v"));
+        QVERIFY(!delete_key(app, "S", "k"));
+        QCOMPARE(delete_section(app, "S"), Deletion::Failed);
+        // The failed writes are not seen as done.
+        QCOMPARE(get(app, "S", "k").value_or("<none>"), QStringLiteral("old"));
+        QVERIFY(!get(app, "S", "added").has_value());
+        QCOMPARE(section_entries(app, "S").size(), size_t(2));
+        QVERIFY(sections(app).contains("S"));
+        // A key that is not there needs no write.
+        QVERIFY(delete_key(app, "S", "no such key"));
+        QCOMPARE(delete_section(app, "No such section"), Deletion::Missing);
+        limit.reset();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(disk_bytes(path), before);
+
+        // Once the file can be written again, a write leaves the failed ones out.
+        QVERIFY(save(app, "T", "t", "2"));
+        const QByteArray after = disk_bytes(path);
+        QVERIFY2(after.contains("k=old") && after.contains("k2=x") && after.contains("t=2") &&
+                     !after.contains("added") && !after.contains("new"),
+                 after.constData());
     }
 
     void another_process_sees_a_write_at_once() {

@@ -3,18 +3,23 @@
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"
+#include "common/frm_gib.h"
 #include "common/layout.h"
 #include "platform/settings_store.h"
 #include "resetreg/frm_vrk_reset_reg.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 
 using vrk::test::ScriptedPrompter;
 
@@ -191,6 +196,63 @@ private slots:
         form.btn_cmd_Click(1);
         QVERIFY(platform::settings::section_entries("MZorPlus", "Settings").empty());
         QCOMPARE(captions(form), QStringList({"Demobus/Info"}));
+    }
+
+    void a_deletion_that_cannot_be_written_is_reported_and_still_listed() {
+        put("MZorPlus", "Communications", "Port Number", "2");
+        put("MZorPlus", "Directories", "Data Directory", "/d");
+        put("Demobus", "Info");
+        frm_vrk_reset_reg form;
+        form.form_load();
+        box_named(form, "MZorPlus/Communications")->setChecked(true);
+        box_named(form, "Demobus/Info")->setChecked(true);
+        ScriptedPrompter p;
+        p.gmb_answers = {std::nullopt}; // the real box, pictured and clicked
+        QPixmap picture;
+        QTimer clicker;
+        clicker.setInterval(5);
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<frm_gib*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            clicker.stop();
+            picture = box->grab();
+            box->btn_arr.at(0)->click();
+        });
+        clicker.start();
+        {
+            // The disk is full while the sections are deleted.
+            vrk::test::FileSizeLimit full(0);
+            QTest::mouseClick(form.btn_cmd[1], Qt::LeftButton);
+        }
+        QVERIFY(!picture.isNull());
+        picture.save(vrk::test::output_dir() + "/reset_reg_not_deleted.png");
+        QCOMPARE(p.gmbs.size(), size_t(1));
+        const platform::GmbRequest& box = p.gmbs[0];
+        QCOMPARE(box.prompt, QStringLiteral("These entries could not be deleted:\r\n"
+                                            "  MZorPlus/Communications  (") +
+                                 platform::settings::file_path("MZorPlus") +
+                                 QStringLiteral(")\r\n"
+                                                "  Demobus/Info  (") +
+                                 platform::settings::file_path("Demobus") +
+                                 QStringLiteral(")\r\n\r\n"
+                                                "Their settings file could not be written."));
+        QCOMPARE(box.buttons, QStringLiteral("OK"));
+        QCOMPARE(box.style, 48);
+        QCOMPARE(box.font, QStringLiteral("Courier New"));
+        VERIFY_PROMPTER_DONE(p);
+        // Still listed, and still on disk for the next start.
+        QCOMPARE(captions(form),
+                 QStringList({"MZorPlus/Communications", "MZorPlus/Directories", "Demobus/Info"}));
+        QProcess cat;
+        cat.start("cat", {platform::settings::file_path("MZorPlus")});
+        QVERIFY(cat.waitForFinished(5000));
+        QVERIFY(cat.readAllStandardOutput().contains("[Communications]"));
+
+        // With room on the disk again the same click deletes them.
+        box_named(form, "MZorPlus/Communications")->setChecked(true);
+        QTest::mouseClick(form.btn_cmd[1], Qt::LeftButton);
+        QCOMPARE(captions(form), QStringList({"MZorPlus/Directories", "Demobus/Info"}));
+        QCOMPARE(p.gmbs.size(), size_t(1));
     }
 
     void the_select_menu_acts_on_listed_boxes_only() {

@@ -6,6 +6,7 @@
 #include "sim/instrument.h"
 #include "sim/main_poll.h"
 #include "sim/simulator.h"
+#include "sim/stream.h"
 #include "tests/sim/pty_client.h"
 
 using simtest::PtyClient;
@@ -46,6 +47,13 @@ private slots:
         QCOMPARE(fields(in, "EC0", t)[0], QByteArray("FFFFFFF0"));
         QCOMPARE(fields(in, "EC0", t + 4)[0], QByteArray("F")); // 31 ticks later
         QCOMPARE(sim::tick_count(in, t + 4), 15u);
+        // The sample stream's time stamps come from the same counter.
+        sim::Instrument fresh;
+        QCOMPARE(fields(fresh, "EC0", 500)[0], QByteArray("0"));
+        sim::StreamState stamped = fresh.stream();
+        stamped.time_stamp = true;
+        QCOMPARE(sim::stream_line(fresh, stamped, 1500), QByteArray("1E84\n")); // 7812 ticks
+        QCOMPARE(fields(fresh, "EC0", 1500)[0], QByteArray("1E84"));
         // An empty slot's entry, and what the instrument refuses.
         in.set_channel_type(2, "NONE");
         QCOMPARE(fields(in, "EC0", t)[2], QByteArray("?"));

@@ -43,35 +43,20 @@ private slots:
         // 100 characters of 10 bits at 9600 baud: 104 ms.
         QVERIFY2(ms >= 100 && ms < 160, qPrintable(QString::number(ms)));
         QVERIFY(host.arrivals.size() > 5); // they trickle in
+        // In groups of eight, none before its ten bits have gone down the line.
+        const double start = s.log().front().ms;
+        qsizetype so_far = 0;
+        for (const auto& a : host.arrivals) {
+            so_far += a.bytes.size();
+            QVERIFY(so_far % 8 == 0 || so_far == got.size());
+            QVERIFY2(a.ms >= start + so_far * 10000.0 / 9600 - 0.5,
+                     qPrintable(QString("%1 characters at %2 ms").arg(so_far).arg(a.ms - start)));
+        }
         QCOMPARE(s.pacing_baud(), 9600);
 
         s.set_pacing_baud(0);
         const double fast = reply_time(s, host, "AVR\n", &got);
         QVERIFY2(fast < 30, qPrintable(QString::number(fast)));
-    }
-
-    void the_receiver_hands_on_blocks() {
-        sim::Simulator s;
-        s.instrument().set_version_reply(kLongReply);
-        s.set_pacing_baud(9600); // 1.04 ms a character
-        s.set_receive_fifo(14);
-        QVERIFY(s.open());
-        PtyClient host;
-        QVERIFY(host.open(s.slave_path()));
-        QByteArray got;
-        const double ms = reply_time(s, host, "AVR\n", &got);
-        QCOMPARE(got, kLongReply + "\r");
-        QVERIFY2(ms >= 100 && ms < 160, qPrintable(QString::number(ms)));
-        // Seven blocks of 14 and the last two characters: none of them
-        // before its last character's time.
-        QVERIFY2(host.arrivals.size() <= 8, qPrintable(QString::number(host.arrivals.size())));
-        const double start = s.log().front().ms;
-        qsizetype in = 0;
-        for (const simtest::Arrival& a : host.arrivals) {
-            in += a.bytes.size();
-            QVERIFY(a.ms - start >= in * 10000.0 / 9600 - 0.5);
-            QVERIFY(in % 14 == 0 || in == got.size());
-        }
     }
 
     void pacing_follows_the_line() {

@@ -134,14 +134,10 @@ private slots:
         QVERIFY(p.waitForFinished(5000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(p.readAllStandardError().contains("not an ID letter"));
-        p.start(zorsim_path(), {"--baud", "115200", "--fifo", "0"});
-        QVERIFY(p.waitForFinished(5000));
-        QCOMPARE(p.exitCode(), 2);
-        QVERIFY(p.readAllStandardError().contains("bad --fifo 0"));
         p.start(zorsim_path(), {"--help"});
         QVERIFY(p.waitForFinished(5000));
         const QByteArray help = p.readAllStandardOutput();
-        for (const char* o : {"--id", "--load", "--dump", "--baud", "--fifo", "--delay", "--link"})
+        for (const char* o : {"--id", "--load", "--dump", "--baud", "--delay", "--link"})
             QVERIFY2(help.contains(o), o);
     }
 };

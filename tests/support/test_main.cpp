@@ -1,21 +1,33 @@
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"
-#include "platform/twips.h"
+
+#ifdef VRK_TEST_WIDGETS
+#include "common/common_ui.h"
 
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace vrk::test {
 namespace {
 std::map<std::string, Runner>& tests() {
     static std::map<std::string, Runner> t;
     return t;
+}
+std::vector<void (*)()>& setups() {
+    static std::vector<void (*)()> s;
+    return s;
 }
 std::unique_ptr<QTemporaryDir>& temp_root() {
     static std::unique_ptr<QTemporaryDir> d;
@@ -26,6 +38,18 @@ std::unique_ptr<QTemporaryDir>& temp_root() {
 bool register_test(const char* name, Runner run) {
     tests()[name] = std::move(run);
     return true;
+}
+
+bool register_setup(void (*setup)()) {
+    setups().push_back(setup);
+    return true;
+}
+
+ExpectFaults::ExpectFaults()
+    : previous_(tolz::set_program_fault_hook([this](const QString& what) { seen << what; })) {}
+
+ExpectFaults::~ExpectFaults() {
+    tolz::set_program_fault_hook(previous_);
 }
 
 QString work_dir() {
@@ -56,10 +80,22 @@ int main(int argc, char** argv) {
 
     // A call that would end the program ends the test case instead.
     tolz::set_end_program_hook([](int code) { throw tolz::ProgramEnded{code}; });
+    // A fault of the program's own making fails the test it happens in.
+    static int faults_outside_tests = 0;
+    tolz::set_program_fault_hook([](const QString& what) {
+        if (QTest::currentTestFunction())
+            QTest::qFail(qPrintable(QStringLiteral("program fault: ") + what), __FILE__, __LINE__);
+        else
+            ++faults_outside_tests;
+    });
 
-    QApplication app(argc, argv);
-    platform::twips::install_font_substitutions();
-    QApplication::setApplicationName(QStringLiteral("vrk-test"));
+    TestApplication app(argc, argv);
+#ifdef VRK_TEST_WIDGETS
+    common_ui::install();
+#endif
+    QCoreApplication::setApplicationName(QStringLiteral("vrk-test"));
+    for (void (*setup)() : setups())
+        setup();
 
     std::string only;
     int rest = 1;
@@ -82,5 +118,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no test named %s\n", only.c_str());
         return 2;
     }
-    return failed ? 1 : 0;
+    if (faults_outside_tests > 0)
+        std::fprintf(stderr, "%d program faults outside the test functions\n",
+                     faults_outside_tests);
+    return failed || faults_outside_tests > 0 ? 1 : 0;
 }

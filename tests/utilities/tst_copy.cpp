@@ -2,7 +2,9 @@
 // instrument's configuration with the analog output trims; vrk-tozorplus's
 // window uploads it to a second instrument, asks about the trims, reports
 // channel mismatches, refused lines and the Stop button; a cancelled file
-// dialog opens no port.
+// dialog opens no port. The programs run as children tell a failed copy by
+// their exit status, a failed download leaves the previous file as it was,
+// and a port that does not open is named with its device.
 #include "common/names.h"
 #include "tests/support/registry.h"
 
@@ -13,6 +15,7 @@
 #include "platform/serial_port.h"
 #include "sim/config_file.h"
 #include "sim/simulator_thread.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_prompter.h"
 #include "utilities/copy/frm_zorplus.h"
 
@@ -20,10 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 using platform::MsgAnswer;
 using sim::Fault;
@@ -42,6 +47,12 @@ QString path_of(const QString& name) {
 QByteArray file_bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QByteArray without_stamp(const QByteArray& file) {
@@ -117,21 +128,104 @@ public:
     std::unique_ptr<sim::SimulatorThread> sim;
 };
 
-// Runs a program of this build as a child; its exit code, -1 when it did
-// not end by itself.
-int run_child(const char* program, const QStringList& args, QString* output = nullptr) {
+// A box a child program showed, as the stand-in user saw it.
+struct Box {
+    QString title;
+    QStringList texts;
+    QStringList buttons;
+    QString clicked; // "" when it found no answer
+    QString text() const { return texts.value(0); }
+};
+
+// How a child program ended.
+struct Run {
+    int code = -1; // the exit status; -1 when it did not end by itself
+    QList<Box> boxes;
+    QString output;
+};
+
+QString unescaped(const QString& s) {
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\\' && i + 1 < s.size()) {
+            const QChar c = s[++i];
+            out += c == u'r' ? QChar(u'\r') : c == u'n' ? QChar(u'\n') : c;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+QList<Box> boxes_of(const QByteArray& log) {
+    QList<Box> out;
+    for (const QString& line : QString::fromUtf8(log).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString word = line.section(u' ', 0, 0);
+        const QString rest = unescaped(line.section(u' ', 1));
+        if (word == QLatin1String("BOX"))
+            out.append(Box{rest, {}, {}, {}});
+        else if (out.isEmpty())
+            continue;
+        else if (word == QLatin1String("TEXT"))
+            out.last().texts << rest;
+        else if (word == QLatin1String("BUTTON"))
+            out.last().buttons << rest;
+        else if (word == QLatin1String("CLICK"))
+            out.last().clicked = rest;
+    }
+    return out;
+}
+
+// Runs a program of this build as a child, its boxes answered in turn with
+// the captions of `answers`; one more box ends it with status 99. With
+// file_limit, no file of the child may grow beyond that many bytes.
+Run run_child(const char* program, const QStringList& args, const QStringList& answers = {},
+              rlim_t file_limit = RLIM_INFINITY) {
+    static int runs = 0;
+    const QString log = path_of(QStringLiteral("clicker-%1.log").arg(++runs));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VRK_DIALOG_CLICKER_PATH));
+    env.insert(QStringLiteral("VRK_CLICKER_LOG"), log);
+    env.insert(QStringLiteral("VRK_CLICKER_ANSWERS"), answers.join(u'|'));
+    // The stand-in user comes before the sanitizers' runtime in a sanitized build.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + u':') +
+                                                   QStringLiteral("verify_asan_link_order=0"));
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    if (file_limit != RLIM_INFINITY)
+        p.setChildProcessModifier([file_limit] { vrk::test::limit_file_size(file_limit); });
     p.start(QString::fromLocal8Bit(program), args);
-    if (!p.waitForStarted(5000)) return -2;
-    // A box would wait for a click that never comes.
+    Run r;
+    if (!p.waitForStarted(5000)) return r;
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished(5000);
-        return -1;
+    } else if (p.exitStatus() == QProcess::NormalExit) {
+        r.code = p.exitCode();
     }
-    if (output) *output = QString::fromLocal8Bit(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+    r.output = QString::fromLocal8Bit(p.readAll());
+    r.boxes = boxes_of(file_bytes(log));
+    return r;
+}
+
+QString describe(const Run& r) {
+    QString out = QStringLiteral("exit %1\n").arg(r.code);
+    for (const Box& b : r.boxes)
+        out +=
+            QStringLiteral("box \"") + b.text() + QStringLiteral("\" clicked ") + b.clicked + u'\n';
+    return out + r.output;
+}
+
+// The closing warning box of a copy program.
+QString warning_of(const QString& text, const QString& path) {
+    return text + QStringLiteral(":") + u'\r' + QStringLiteral("Configuration file:") + path;
+}
+
+// The files of a folder, hidden ones included.
+QStringList files_in(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 constexpr frm_zorplus::Direction kFrom = frm_zorplus::Direction::FromZor;
@@ -152,10 +246,10 @@ private slots:
         a.with(make_first);
         // The whole command line is the path, blanks included.
         const QString path = path_of("from the instrument.zorp");
-        QString output;
-        QCOMPARE(run_child(VRK_FROMZORPLUS_PATH, {path}, &output), 0);
+        const Run run = run_child(VRK_FROMZORPLUS_PATH, {path});
+        QVERIFY2(run.code == 0 && run.boxes.isEmpty(), qPrintable(describe(run)));
         const QByteArray written = file_bytes(path);
-        QVERIFY2(!written.isEmpty(), qPrintable(output));
+        QVERIFY(!written.isEmpty());
 
         sim::config::DumpOptions o;
         o.with_trims = true;
@@ -176,7 +270,7 @@ private slots:
         {
             Line a;
             a.with(make_first);
-            QCOMPARE(run_child(VRK_FROMZORPLUS_PATH, {path}), 0);
+            QCOMPARE(run_child(VRK_FROMZORPLUS_PATH, {path}).code, 0);
             first = a.get([](sim::Instrument& in) { return in.values(); });
         }
         const QByteArray file = file_bytes(path);
@@ -193,6 +287,7 @@ private slots:
         form.form_load();
         QCOMPARE(form.result_text(), QString());
         QCOMPARE(form.warning_text(), QString());
+        QCOMPARE(form.exit_code(), 0);
         QCOMPARE(form.btn_stop->text(), QStringLiteral("Stop Upload"));
         QCOMPARE(form.windowTitle(), path + QStringLiteral(" => zorp"));
         QVERIFY(form.isHidden());
@@ -231,6 +326,8 @@ private slots:
         frm_zorplus form(kTo);
         form.form_load();
         QCOMPARE(form.warning_text(), QString());
+        // Leaving the trims out is the user's choice, not a failure.
+        QCOMPARE(form.exit_code(), 0);
         QCOMPARE(p.messages.size(), size_t(1));
         QCOMPARE(p.messages[0].text, kTrimsQuestion);
         QCOMPARE(p.files.size(), size_t(1));
@@ -282,6 +379,7 @@ private slots:
         QCOMPARE(p.messages[1].icon, platform::MsgIcon::Warning);
         QCOMPARE(p.messages[1].buttons, platform::MsgButtons::Ok);
         VERIFY_PROMPTER_DONE(p);
+        QCOMPARE(form.exit_code(), 1);
         // Nothing of the file was sent; the instrument was restarted and saved.
         const QList<QByteArray> sent = commands_of(b.simulator());
         const qsizetype ty3 = sent.lastIndexOf("TY3");
@@ -340,7 +438,7 @@ private slots:
         const QString path = path_of("stopped.zorp");
         Line a;
         a.with(make_first);
-        QCOMPARE(run_child(VRK_FROMZORPLUS_PATH, {reference}), 0);
+        QCOMPARE(run_child(VRK_FROMZORPLUS_PATH, {reference}).code, 0);
 
         // One reply in the middle of the download is slow; the click comes
         // while the link waits for it.
@@ -373,6 +471,8 @@ private slots:
         QVERIFY(!file_complete_at_click);
         QCOMPARE(form.btn_stop->text(), QStringLiteral("Stop Download"));
         QCOMPARE(form.stop_text(), QStringLiteral("User interrupted transfer!"));
+        // The file is whole, but the user asked to stop: no success for a script.
+        QCOMPARE(form.exit_code(), 1);
         QCOMPARE(p.messages.size(), size_t(1));
         QCOMPARE(p.messages[0].text, QStringLiteral("User interrupted transfer!:") + u'\r' +
                                          QStringLiteral("Configuration file:") + path);
@@ -433,9 +533,189 @@ private slots:
             QVERIFY(p.messages.empty());
             VERIFY_PROMPTER_DONE(p);
             QVERIFY(form.isHidden());
+            QCOMPARE(form.exit_code(), 1);
             QCOMPARE(form.windowTitle(), QStringLiteral("Download Configuration"));
             QCOMPARE(a.simulator().received_count(), 0);
             QVERIFY(!modelzorp::MSComm1().port_open());
+        }
+    }
+
+    void the_exit_status_tells_a_failed_copy() {
+        const QString folder = path_of("status");
+        QDir().mkpath(folder);
+        const QString good = folder + "/good.zorp";
+        const QString garbage = folder + "/garbage.zorp";
+        const QString other = folder + "/other channels.zorp";
+        {
+            sim::Instrument source;
+            sim::config::DumpOptions o;
+            o.with_trims = true;
+            QVERIFY(sim::config::dump_to_file(source, good, o));
+            source.set_channel_type(2, "DCVA");
+            QVERIFY(sim::config::dump_to_file(source, other, {}));
+            write_bytes(garbage, "Hello, instrument!\r\nmore\r\n");
+        }
+        const QString written = folder + "/written.zorp";
+        const QString missing = folder + "/missing.zorp";
+        const QString no_folder = folder + "/no such folder/x.zorp";
+        struct Case {
+            const char* name;
+            const char* program;
+            QStringList args;
+            std::optional<Fault> fault;
+            QStringList answers;
+            int code;
+            QString last_box; // "" for none
+        };
+        const QString from = QStringLiteral("Download configuration from Zor+ Series");
+        const Case cases[] = {
+            {"download", VRK_FROMZORPLUS_PATH, {written}, {}, {}, 0, {}},
+            {"upload", VRK_TOZORPLUS_PATH, {good}, {}, {"Yes"}, 0, {}},
+            {"upload without the trims", VRK_TOZORPLUS_PATH, {good}, {}, {"No"}, 0, {}},
+            {"download into a missing folder",
+             VRK_FROMZORPLUS_PATH,
+             {no_folder},
+             {},
+             {"Cancel", "OK"},
+             1,
+             warning_of(QStringLiteral("Error opening \"") + no_folder + u'"', no_folder)},
+            {"download with broken replies",
+             VRK_FROMZORPLUS_PATH,
+             {written},
+             Fault::crlf("AU1B").count(-1),
+             {"OK"},
+             1,
+             warning_of(QStringLiteral("Error receiving \"AU1B\" from Zor series"), written)},
+            {"download, dialog cancelled", VRK_FROMZORPLUS_PATH, {}, {}, {"Cancel"}, 1, {}},
+            {"upload of garbage",
+             VRK_TOZORPLUS_PATH,
+             {garbage},
+             {},
+             {"OK"},
+             1,
+             warning_of(QStringLiteral("Error sending \"Hello instrument\" to Zor series"),
+                        garbage)},
+            {"upload for other channels", VRK_TOZORPLUS_PATH, {other}, {}, {"OK", "OK"}, 1, {}},
+            {"upload of a missing file",
+             VRK_TOZORPLUS_PATH,
+             {missing},
+             {},
+             {"Cancel", "OK"},
+             1,
+             warning_of(QStringLiteral("Error opening \"") + missing + u'"', missing)},
+            {"upload, hung up",
+             VRK_TOZORPLUS_PATH,
+             {good},
+             Fault::hang_up("FS1"),
+             {"Yes", "Skip", "OK"},
+             1,
+             {}},
+            {"upload, dialog cancelled", VRK_TOZORPLUS_PATH, {}, {}, {"Cancel"}, 1, {}},
+        };
+        for (const Case& c : cases) {
+            Line a;
+            if (c.fault) a.with_sim([&](sim::Simulator& s) { s.add_fault(*c.fault); });
+            const Run run = run_child(c.program, c.args, c.answers);
+            const QString what = QString::fromLatin1(c.name) + u'\n' + describe(run);
+            QVERIFY2(run.code == c.code, qPrintable(what));
+            QVERIFY2(run.boxes.size() == c.answers.size(), qPrintable(what));
+            if (!c.last_box.isEmpty()) QCOMPARE(run.boxes.last().text(), c.last_box);
+            if (c.args.isEmpty()) {
+                // Nothing chosen: nothing copied, no port opened.
+                const bool download = QByteArray(c.program) == VRK_FROMZORPLUS_PATH;
+                QCOMPARE(run.boxes[0].title,
+                         download ? from : QStringLiteral("Upload file to Zor+ Series"));
+                QCOMPARE(a.simulator().received_count(), 0);
+            }
+        }
+        QCOMPARE(files_in(folder),
+                 QStringList({"garbage.zorp", "good.zorp", "other channels.zorp", "written.zorp"}));
+    }
+
+    void a_failed_download_leaves_the_previous_file() {
+        const QString folder = path_of("previous");
+        QDir().mkpath(folder);
+        const QString path = folder + "/instrument.zorp";
+        const QString lost = QStringLiteral("Error receiving \"SPC\" from Zor series\r\n") +
+                             QStringLiteral("COM1 is not open");
+        struct Case {
+            const char* name;
+            std::optional<Fault> fault;
+            rlim_t file_limit;
+            QStringList answers;
+            QString last_box;
+        };
+        const Case cases[] = {
+            {"hang-up, Skip",
+             Fault::hang_up("SPC"),
+             RLIM_INFINITY,
+             {"Skip", "OK"},
+             warning_of(lost, path)},
+            {"hang-up, Abort", Fault::hang_up("SPC"), RLIM_INFINITY, {"Abort"}, {}},
+            {"full disk, Retry",
+             {},
+             3000,
+             {"Retry", "OK"},
+             warning_of(QStringLiteral("Error writing \"") + path + u'"', path)},
+            {"full disk, Cancel", {}, 3000, {"Cancel"}, {}},
+        };
+        QByteArray previous;
+        {
+            Line a;
+            a.with(make_first);
+            QCOMPARE(run_child(VRK_FROMZORPLUS_PATH, {path}).code, 0);
+            previous = file_bytes(path);
+            QVERIFY(previous.size() > 5000);
+        }
+        for (const Case& c : cases) {
+            Line a;
+            if (c.fault) a.with_sim([&](sim::Simulator& s) { s.add_fault(*c.fault); });
+            const Run run = run_child(VRK_FROMZORPLUS_PATH, {path}, c.answers, c.file_limit);
+            const QString what = QString::fromLatin1(c.name) + u'\n' + describe(run);
+            QVERIFY2(run.code == 1 && run.boxes.size() == c.answers.size(), qPrintable(what));
+            if (c.fault)
+                QVERIFY2(run.boxes[0].text().startsWith(QStringLiteral(
+                             "Communications Failure on COM1\n   Sent    :\"ASPC\"")),
+                         qPrintable(what));
+            else
+                QCOMPARE(run.boxes[0].text(), QStringLiteral("Error 57:Device I/O error\r\n"
+                                                             "Unable to print to file number 1"));
+            if (!c.last_box.isEmpty()) QCOMPARE(run.boxes.last().text(), c.last_box);
+            // The good file is as it was, and nothing of the attempt is left.
+            QVERIFY2(file_bytes(path) == previous, c.name);
+            QCOMPARE(files_in(folder), QStringList{"instrument.zorp"});
+        }
+    }
+
+    void a_port_that_does_not_open_is_named() {
+        const QString regular = path_of("a regular file");
+        write_bytes(regular, "not a serial port\n");
+        const QString missing = path_of("no-such-tty");
+        Line a; // the communication settings: COM1 at 115200 baud
+        for (const QString& device : {missing, regular, QStringLiteral("/dev/null")}) {
+            qputenv("VRK_COM1", device.toLocal8Bit());
+            // The open error's box, then Abort in the set-up dialog.
+            const Run run =
+                run_child(VRK_FROMZORPLUS_PATH, {path_of("never.zorp")}, {"OK", "Abort"});
+            QVERIFY2(run.code == 1 && run.boxes.size() == 2, qPrintable(describe(run)));
+            const QString text = run.boxes[0].text();
+            const QString start = QStringLiteral("Error opening COM1:Unable to open COM1\r\n");
+            // A device that does not exist makes the number invalid.
+            const QString end = device == missing
+                                    ? QStringLiteral("\r\n\r\nSelect a valid COM port number")
+                                    : QStringLiteral("\r\nVerify settings on Model Zor+ series");
+            QVERIFY2(text.startsWith(start) && text.endsWith(end), qPrintable(text));
+            const QStringList lines = text.mid(start.size()).chopped(end.size()).split("\r\n");
+            QCOMPARE(lines.size(), 2);
+            if (device == missing)
+                QCOMPARE(lines, QStringList({"Invalid port number", missing + ": no such device"}));
+            else {
+                QCOMPARE(lines[0], QStringLiteral("The specified com port is not available"));
+                // The device and the system's reason.
+                QVERIFY2(lines[1].startsWith(device + ": ") && lines[1].size() > device.size() + 2,
+                         qPrintable(lines[1]));
+            }
+            QVERIFY(!QFileInfo::exists(path_of("never.zorp")));
         }
     }
 };

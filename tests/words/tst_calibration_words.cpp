@@ -128,7 +128,11 @@ private slots:
             {"1DDDDD", false},
             {"1n2+1n2+1n2", true},
             {"1n2+1n2+1n2+", false}, // twelve characters
-            {"1n1n1n1n1n1", false},  // a sixth value {"b", false},       {"4", false},
+            // Eleven characters, but a sixth value: the depth rule holds.
+            {"1n1n1n1n1n1", false},
+            {"1n1n1n1n1", true},
+            {"b", false},
+            {"4", false},
             {"n", false},
             {"1n", true},
             {"1%", true},
@@ -148,6 +152,52 @@ private slots:
         QCOMPARE(rpn_help_lines(false).first(), QString("'1' CH1"));
         QCOMPARE(rpn_help_lines(false)[15], QString("'I' IM5 Pulse Width (ms)"));
         QCOMPARE(rpn_from_decoded("12*   "), QString("12*"));
+    }
+
+    void rpn_wire_texts() {
+        using namespace words::calc;
+        const QString zeros(40, u'0');
+        struct {
+            const char* text;
+            QString wire;
+        } out[] = {
+            {"12*", "31322A" + zeros.left(34)},
+            {"", zeros},
+            {"1q2*A/", "317132"
+                       "2A412F" +
+                           zeros.left(28)},
+            // Only 20 characters travel.
+            {"123456789012345678901234", "3132333435363738393031323334353637383930"},
+        };
+        for (const auto& c : out)
+            QCOMPARE(rpn_to_wire(c.text), c.wire);
+        QCOMPARE(rpn_to_wire(QString(QChar(0x20AC))).left(2), QString("3F"));
+
+        struct {
+            QString wire;
+            std::optional<QString> text;
+        } in[] = {
+            {"31322A" + zeros.left(34), QString("12*")},
+            {zeros, QString()},
+            {"31322a", QString("12*")},
+            // Trailing blanks go; decoding ends at the first code outside 32 to 126.
+            {"3132202000", QString("12")},
+            {"31207F32", QString("1")},
+            {"3132"
+             "00"
+             "ZZ",
+             QString("12")},
+            // A last single digit is ignored.
+            {"31322", QString("12")},
+            {"31ZZ", std::nullopt},
+            {"3G", std::nullopt},
+            {"-1", std::nullopt},
+            {"", QString()},
+        };
+        for (const auto& c : in)
+            QVERIFY2(rpn_from_wire(c.wire) == c.text, qPrintable(c.wire));
+        for (const char* text : {"12*", "1q2*A/", "c1x2+", "%"})
+            QCOMPARE(rpn_from_wire(rpn_to_wire(text)), std::optional<QString>(text));
     }
 };
 

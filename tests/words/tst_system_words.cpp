@@ -4,6 +4,7 @@
 #include "words/io.h"
 #include "words/sp.h"
 #include "words/ss.h"
+#include "words/text.h"
 
 class TestSystemWords : public QObject {
     Q_OBJECT
@@ -73,6 +74,27 @@ private slots:
         QCOMPARE(clamp_count(1234.5), 1234.5);
         QCOMPARE(direct_drive_code(1), QString("AOA"));
         QCOMPARE(direct_drive_code(2), QString("AOB"));
+    }
+
+    void numbers_for_the_instrument() {
+        // The standard text form, always with ".", whatever the regional format.
+        const tolz::NumberSeparators was = tolz::number_separators();
+        const struct {
+            double v;
+            const char* text;
+        } cases[] = {{13803.318507218709, "13803.3185072187"},
+                     {11673.5, "11673.5"},
+                     {0, "0"},
+                     {65535, "65535"},
+                     {-0.25, "-0.25"},
+                     {0.00001, "1E-05"}};
+        for (const char* decimal : {".", ","}) {
+            tolz::set_number_separators(
+                {QString::fromLatin1(decimal), QStringLiteral(";"), QStringLiteral(" ")});
+            for (const auto& c : cases)
+                QCOMPARE(words::number_text(c.v), QString(c.text));
+        }
+        tolz::set_number_separators(was);
     }
 
     void logic_io_rows() {

@@ -56,6 +56,7 @@ void frm_zorplus::form_load() {
     const bool from = direction_ == Direction::FromZor;
     stop_text_.clear();
     result_text_.clear();
+    transferred_ = false;
 
     path_ = platform::app::command_line();
     if (path_.isEmpty()) {
@@ -84,6 +85,7 @@ void frm_zorplus::form_load() {
         // instrument: the link lets input through after every exchange.
         result_text_ = from ? modelzorp::download_configuration(path_, true)
                             : modelzorp::upload_configuration(path_, true);
+        transferred_ = true;
         hide();
         const QString warning = warning_text();
         if (!warning.isEmpty())
@@ -103,6 +105,10 @@ void frm_zorplus::closeEvent(QCloseEvent* e) {
 
 void frm_zorplus::btn_stop_Click() {
     stop_text_ = kStopText;
+}
+
+bool frm_zorplus::succeeded() const {
+    return transferred_ && warning_text().isEmpty();
 }
 
 QString frm_zorplus::warning_text() const {

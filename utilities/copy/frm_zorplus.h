@@ -5,7 +5,8 @@
 // file from the command line (or asks for it), connects, runs the transfer
 // with the analog output calibration lines included, reports a stop or an
 // error in a warning box, and closes the port. The "Stop" button only marks
-// the transfer as interrupted; the transfer runs to its own end.
+// the transfer as interrupted; the transfer runs to its own end. The exit
+// status tells scripts whether the whole copy went through.
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +36,11 @@ public:
     QString result_text() const { return result_text_; }
     // The text of the closing warning box, "" when none is due.
     QString warning_text() const;
+    // True only when the whole copy went through: a file was chosen, the
+    // transfer ran to its end without an error and nobody pressed Stop.
+    bool succeeded() const;
+    // The program's exit status: 0 when the copy succeeded, else 1.
+    int exit_code() const { return succeeded() ? 0 : 1; }
 
 protected:
     // The close box does nothing while the transfer runs: the transfer
@@ -44,6 +50,7 @@ protected:
 private:
     Direction direction_;
     bool working_ = false;
+    bool transferred_ = false; // the transfer ran and returned
     QString path_;
     QString stop_text_;
     QString result_text_;

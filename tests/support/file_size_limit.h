@@ -1,0 +1,43 @@
+#pragma once
+// A full disk, for root as for any user: the limit on the size a file may
+// grow to (RLIMIT_FSIZE), with SIGXFSZ ignored, so that a write past it
+// fails with EFBIG as a write to a full disk fails with ENOSPC. Only the
+// soft limit moves, so it can always be put back.
+#include <csignal>
+#include <sys/resource.h>
+
+namespace vrk::test {
+
+// Sets the limit for this process and what it starts from now on. Safe
+// between fork and exec, for a child process's modifier.
+inline void limit_file_size(rlim_t bytes) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, nullptr);
+    rlimit r = {};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = bytes < r.rlim_max ? bytes : r.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+// The limit for this process while the object lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        sigaction(SIGXFSZ, nullptr, &saved_action_);
+        limit_file_size(bytes);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        sigaction(SIGXFSZ, &saved_action_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_ = {};
+    struct sigaction saved_action_ = {};
+};
+
+} // namespace vrk::test
