@@ -6,9 +6,9 @@
 #include "bench/bench_support.h"
 #include "bench/main_window_bench.h"
 #include "common/tolz_time.h"
+#include "link/link_ui.h"
 #include "mainwin/frm_mzorplus.h"
 #include "platform/clock.h"
-#include "link/link_ui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
