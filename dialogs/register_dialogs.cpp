@@ -3,6 +3,7 @@
 #include "dialogs/ana_tech.h"
 #include "dialogs/frm_anachn.h"
 #include "dialogs/frm_chn.h"
+#include "dialogs/frm_key.h"
 #include "dialogs/frm_ss.h"
 #include "mainwin/main_services.h"
 
@@ -20,6 +21,7 @@ void register_dialogs() {
     mainwin::set_dialog_opener(mainwin::Dialog::Anachn, &open_modal<frm_anachn>);
     mainwin::set_dialog_opener(mainwin::Dialog::AdjustAnalog,
                                [](QWidget*) { ana_tech::adjust_analog_outputs(); });
+    mainwin::set_dialog_opener(mainwin::Dialog::Key, &open_modal<frm_key>);
 }
 
 } // namespace dialogs
