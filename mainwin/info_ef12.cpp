@@ -232,9 +232,10 @@ void add_system_section(ReportGrid& g) {
 // ---- The grid ----------------------------------------------------------------------------
 
 ReportGrid::ReportGrid(ReplySource ask) : ask_(std::move(ask)) {
+    // Every line starts empty, the first one too, so that its cells stand
+    // in the same columns as those of every other line.
     for (int i = 0; i < kLines; ++i)
         lines_ << QString();
-    lines_[0] = kBlank;
 }
 
 QString& ReportGrid::line_at(int index) {

@@ -3,6 +3,7 @@
 #include "sim/analog.h"
 #include "sim/bus.h"
 #include "sim/channel_settings.h"
+#include "sim/diagnostics.h"
 #include "sim/front_panel.h"
 #include "sim/poll.h"
 
@@ -246,6 +247,7 @@ void Instrument::install_builtin_handlers() {
     install_bus_handlers(*this);
     install_channel_settings_handlers(*this);
     install_analog_handlers(*this);
+    install_diagnostics_handlers(*this);
 }
 
 } // namespace sim

@@ -190,7 +190,7 @@ void set_sim_values(sim::Instrument& in) {
 // clang-format off
 QStringList golden_fixed() {
     return {
-        "       CHANNEL 1 TYPE:DCIA                       CHANNEL 2 TYPE:NONE                       CHANNEL 3 TYPE:UDCA                 ",
+        "      CHANNEL 1 TYPE:DCIA                       CHANNEL 2 TYPE:NONE                       CHANNEL 3 TYPE:UDCA                 ",
         "      Full Scale:FS1:20                                                                   Full Scale:FS3:100000               ",
         "        Hi Limit:HL1:18.5                                                                   Hi Limit:HL3:90000                ",
         "   Hi Hysteresis:HH1:0.1                                                               Hi Hysteresis:HH3:0                    ",
@@ -240,7 +240,7 @@ QStringList golden_fixed() {
 
 QStringList golden_sim() {
     return {
-        "       CHANNEL 1 TYPE:DCSB                       CHANNEL 2 TYPE:CTUA                       CHANNEL 3 TYPE:CALC                 ",
+        "      CHANNEL 1 TYPE:DCSB                       CHANNEL 2 TYPE:CTUA                       CHANNEL 3 TYPE:CALC                 ",
         "      Full Scale:FS1:5000                       Full Scale:FS2:1000                       Full Scale:FS3:100                  ",
         "        Hi Limit:HL1:4500                         Hi Limit:HL2:10000                        Hi Limit:HL3:10000                ",
         "   Hi Hysteresis:HH1:10                      Hi Hysteresis:HH2:0                       Hi Hysteresis:HH3:0                    ",
@@ -324,8 +324,8 @@ private slots:
         g.add_info_field(QString(), QStringLiteral("no label"), 0);
         QCOMPARE(g.current_line(), 12);
         const QStringList& l = g.lines();
-        // Line 0 starts with one blank, the others empty.
-        QCOMPARE(l[0], QStringLiteral("              Sixteen:0123456789ABCDEF     "));
+        // The first line starts empty like the others.
+        QCOMPARE(l[0], QStringLiteral("             Sixteen:0123456789ABCDEF     "));
         QCOMPARE(l[1], QStringLiteral("           Seventeen:0123456789ABCDEF     "));
         QCOMPARE(l[2], QStringLiteral("           Seventeen:    G                "));
         QCOMPARE(l[3], QStringLiteral("               Forty:xxxxxxxxxxxxxxxx     "));
@@ -337,8 +337,7 @@ private slots:
         QCOMPARE(l[9], QStringLiteral("               Flags:0x04000001           "));
         QCOMPARE(l[10], QStringLiteral("           Not whole:?                    "));
         QCOMPARE(l[11], QStringLiteral("no label             "));
-        QCOMPARE(l[0].size(), qsizetype(1 + ReportGrid::kCellWidth));
-        for (int i = 1; i <= 10; ++i)
+        for (int i = 0; i <= 10; ++i)
             QCOMPARE(l[i].size(), qsizetype(ReportGrid::kCellWidth));
     }
 
@@ -361,7 +360,7 @@ private slots:
         g.add_info_hex_query(QStringLiteral("Backlight"), QStringLiteral("BL"), 2);
         QCOMPARE(t.asked, QStringList({"GN1A", "A2", "SS", "CT", "BL", "BL"}));
         const QStringList& l = g.lines();
-        QCOMPARE(l[0], QStringLiteral("       Curr Gain:GN1A:2048                 "));
+        QCOMPARE(l[0], QStringLiteral("      Curr Gain:GN1A:2048                 "));
         QCOMPARE(l[1], QStringLiteral("  Driving Channel:A2:3                    "));
         QCOMPARE(l[2], QStringLiteral("         Settings:SS:0xC401               "));
         QCOMPARE(l[3], QStringLiteral("         Contrast:CT:0xFF                 "));
