@@ -270,7 +270,8 @@ private slots:
         const qsizetype samples = sent.count("XZ0");
         QVERIFY(samples > 10);
         QCOMPARE(sent.mid(head.size(), samples), repeated("XZ0", int(samples)));
-        QCOMPARE(sent.mid(head.size() + samples),
+        // Then the filters go back, and the refresh of the channels follows.
+        QCOMPARE(sent.mid(head.size() + samples, 6),
                  QByteArrayList({"FL104", "FS1", "UN1", "FL20C", "FS2", "UN2"}));
         // The filters are back as they were.
         QCOMPARE(value("FL1"), QByteArray("04"));
