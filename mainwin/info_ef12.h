@@ -19,7 +19,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <vector>
 
 namespace info_ef12 {
 
