@@ -8,6 +8,7 @@
 #include "dialogs/frm_ctua.h"
 #include "dialogs/frm_dcia.h"
 #include "dialogs/frm_io.h"
+#include "dialogs/frm_key.h"
 #include "dialogs/frm_patt.h"
 #include "dialogs/frm_ss.h"
 #include "dialogs/frm_udca.h"
@@ -34,6 +35,7 @@ void register_dialogs() {
     mainwin::set_dialog_opener(mainwin::Dialog::Calc, &open_modal<frm_calc>);
     mainwin::set_dialog_opener(mainwin::Dialog::Acua, &open_modal<frm_acua>);
     mainwin::set_dialog_opener(mainwin::Dialog::Dcia, &open_modal<frm_dcia>);
+    mainwin::set_dialog_opener(mainwin::Dialog::Key, &open_modal<frm_key>);
 }
 
 } // namespace dialogs

@@ -23,6 +23,7 @@
 //   frm_mzorplus_diagnostics.cpp  service diagnostics of the Misc menu
 #include "common/types.h"
 #include "link/config_events.h"
+#include "mainwin/diagnostics.h"
 #include "mainwin/live_display.h"
 #include "mainwin/main_services.h"
 #include "mainwin/task_queue.h"
@@ -241,7 +242,13 @@ public:
     void update_menu_enabling();
 
     // ---- Service diagnostics ----------------------------------------------------------------
+    // Tasks 600 to 605 of the Misc menu.
     void run_misc_task(Long code);
+    // Tasks 600 (raw counts) and 601 (engineering units).
+    void noise_test(bool engineering);
+    // Task 605.
+    void gain_test();
+    mainwin::diagnostics::Timing& diagnostics_timing() { return diagnostics_timing_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -269,6 +276,9 @@ private:
     // The steps of the loop.
     void first_tick_checks();
     void run_view_task(Long code);
+    // Tasks 603 and 604, which the dispatcher runs itself.
+    void switch_personality();
+    void zero_calibrations();
     void show_about();
     // Arms the slice timer to fire within ms, unless it is due sooner.
     void schedule_slice(int ms);
@@ -314,6 +324,7 @@ private:
     // The graph's horizontal position of the last point.
     double graph_x_ = 0;
     Integer forced_output_ = 0;
+    mainwin::diagnostics::Timing diagnostics_timing_;
 
     mainwin::MainServices* previous_services_ = nullptr;
     config_events::ConfigFileSaved previous_saved_;

@@ -5,6 +5,7 @@
 #include "sim/calibration.h"
 #include "sim/channel_settings.h"
 #include "sim/channel_setup.h"
+#include "sim/diagnostics.h"
 #include "sim/front_panel.h"
 #include "sim/main_poll.h"
 #include "sim/poll.h"
@@ -254,6 +255,7 @@ void Instrument::install_builtin_handlers() {
     install_stream_handlers(*this);
     install_channel_setup_handlers(*this);
     install_calibration_handlers(*this);
+    install_diagnostics_handlers(*this);
 }
 
 } // namespace sim
