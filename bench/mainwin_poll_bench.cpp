@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kBaud = 115200;
 
-double process_cpu_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
 // The characters on the wire, counted from the link's trace: every frame
 // sent ("SENT " ID, command; then LF) and every reply received ("GOT " and
 // the text in quotes, CR and LF written as "\r" and "\n"). Also the mean
@@ -106,12 +100,12 @@ int main(int argc, char** argv) {
             wire.clock.start();
             tolz::set_trace_sink([&](const QString& t, bool) { wire.take(t); });
             const uint64_t passes = form.pass_count();
-            const double cpu = process_cpu_ms();
+            const double cpu = bench::process_cpu_ms();
             QElapsedTimer t;
             t.start();
             platform::clock::sleep_with_events(seconds * 1000);
             const double elapsed_s = t.elapsed() / 1000.0;
-            const double cpu_pct = 100.0 * (process_cpu_ms() - cpu) / (elapsed_s * 1000.0);
+            const double cpu_pct = 100.0 * (bench::process_cpu_ms() - cpu) / (elapsed_s * 1000.0);
             tolz::set_trace_sink({});
             form.set_graphing_gate(mainwin::GraphingGate::kClose);
             const double polls_per_s = wire.polls / elapsed_s;
