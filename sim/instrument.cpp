@@ -7,6 +7,7 @@
 #include "sim/channel_setup.h"
 #include "sim/diagnostics.h"
 #include "sim/front_panel.h"
+#include "sim/main_poll.h"
 #include "sim/poll.h"
 #include "sim/stream.h"
 
@@ -248,6 +249,7 @@ void Instrument::install_builtin_handlers() {
     install_poll_handlers(*this);
     install_front_panel_handlers(*this);
     install_bus_handlers(*this);
+    install_main_poll_handlers(*this);
     install_channel_settings_handlers(*this);
     install_analog_handlers(*this);
     install_stream_handlers(*this);
