@@ -1,18 +1,16 @@
-// The CPU the main window's loop spends while nothing happens: the window
-// started against the simulator (in a thread of its own, not counted), its
-// loop running, first with the graphing gate closed and then with it open,
-// 10 s each (or the seconds given as the first argument).
+// The CPU the main window's loop spends: the window started against the
+// simulator (in a thread of its own, not counted), its loop running, first
+// with the graphing gate closed (nothing happens) and then with it open
+// (polling an instrument that answers at once, as fast as it can), 10 s
+// each (or the seconds given as the first argument).
 #include "bench/bench_support.h"
-#include "common/tolz_settings.h"
+#include "bench/main_window_bench.h"
 #include "link/link_ui.h"
-#include "link/szor.h"
 #include "mainwin/frm_mzorplus.h"
 #include "platform/clock.h"
-#include "platform/env.h"
 #include "sim/simulator_thread.h"
 
 #include <QApplication>
-#include <QDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,17 +35,7 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
     sim::SimulatorThread sim;
-    qputenv("VRK_COM1", sim.line_path().toLocal8Bit());
-    szor::set_comm_port(1);
-    szor::set_comm_baud(QStringLiteral("115200"));
-    szor::set_comm_parity_bits(QStringLiteral("n,8"));
-    szor::set_comm_id(QStringLiteral("A"));
-    for (const char* key : {"Data Directory", "Configuration Directory"}) {
-        QDir().mkpath(env.tmp.path() + QStringLiteral("/") + key);
-        tolz::save_setting("MZorPlus", "Directories", key,
-                           env.tmp.path() + QStringLiteral("/") + key);
-    }
-    platform::app::set_command_line(QStringLiteral("-nologo"));
+    bench::prepare_main_window(sim.line_path(), env.tmp.path());
 
     frm_mzorplus form;
     form.form_load();

@@ -1,4 +1,4 @@
-// The main window's controls, its caption, and the operations that other
+// The main window's caption, its window events, and the operations that other
 // windows call: the transfer window's config_file_saved, and the dialogs'
 // set_tunnel_flag, config_changed and technical_info_text.
 #include "mainwin/frm_mzorplus.h"
@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -40,13 +41,10 @@ frm_mzorplus::frm_mzorplus(QWidget* parent) : QWidget(parent) {
     slice_timer_->setSingleShot(true);
     connect(slice_timer_, &QTimer::timeout, this, &frm_mzorplus::run_slice);
 
-    // Design members the layout places and shows.
-    cb_test = new QCheckBox(QStringLiteral("Test"), client);
-    cb_test->setObjectName(QStringLiteral("cb_test"));
-    cb_test->hide();
-    cmb_displayed_type = new QComboBox(client);
-    cmb_displayed_type->setObjectName(QStringLiteral("cmb_displayed_type"));
-    cmb_displayed_type->hide();
+    make_design_controls();
+    // The design size, which the start-up lays out before the window shows.
+    layout::set_width(this, 12000);
+    layout::set_height(this, 9000);
     // A new selection, by the user or by the program, queues the task that
     // takes it over.
     connect(cmb_displayed_type, &QComboBox::currentIndexChanged, this,
@@ -113,4 +111,19 @@ void frm_mzorplus::resizeEvent(QResizeEvent* e) {
     client->setGeometry(contentsRect());
     // One relayout waiting is enough for any number of resizes.
     if (peek_task() != mainwin::task::kRelayout) post_task(mainwin::task::kRelayout);
+}
+
+bool frm_mzorplus::eventFilter(QObject* watched, QEvent* e) {
+    // A limit box entered selects its whole text, unless the program is
+    // filling the boxes. The selection waits for the click that gave the
+    // focus, which would otherwise undo it.
+    if (e->type() == QEvent::FocusIn && !fill_flag_) {
+        for (QLineEdit* box : txt_graph_limits) {
+            if (box == watched) {
+                QTimer::singleShot(0, box, [box] { box->setSelection(0, 100); });
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }

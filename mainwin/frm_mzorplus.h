@@ -9,7 +9,8 @@
 // are running, so no pass ever runs inside another.
 //
 // The window's operations are grouped by the file that holds them:
-//   frm_mzorplus.cpp              controls, caption, the operations dialogs call
+//   frm_mzorplus.cpp              caption, window events, the operations dialogs call
+//   frm_mzorplus_design.cpp       the controls as the window is designed
 //   frm_mzorplus_loop.cpp         task queue, graphing gate, main loop, dispatcher
 //   frm_mzorplus_startup.cpp      the Load handler and the command line
 //   frm_mzorplus_shutdown.cpp     close request, shutdown task, configuration transfer
@@ -17,11 +18,13 @@
 //   frm_mzorplus_graph.cpp        real-time graph and graph file
 //   frm_mzorplus_saving.cpp       data saving
 //   frm_mzorplus_view.cpp         view settings
-//   frm_mzorplus_layout.cpp       window layout
+//   frm_mzorplus_layout.cpp       the controls made at start and the window layout
 //   frm_mzorplus_menus.cpp        menus, keys, test mode, logic I/O clicks
 //   frm_mzorplus_diagnostics.cpp  service diagnostics of the Misc menu
 #include "common/types.h"
 #include "link/config_events.h"
+#include "mainwin/diagnostics.h"
+#include "mainwin/live_display.h"
 #include "mainwin/main_services.h"
 #include "mainwin/task_queue.h"
 #include "mainwin/view_state.h"
@@ -35,7 +38,14 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTimer;
+
+namespace mainwin {
+class Lamp;
+}
 
 class frm_mzorplus : public QWidget, public mainwin::MainServices {
     Q_OBJECT
@@ -43,11 +53,44 @@ public:
     explicit frm_mzorplus(QWidget* parent = nullptr);
     ~frm_mzorplus() override;
 
-    // ---- Controls ---------------------------------------------------------------------
+    // ---- Controls ---------------------------------------------------------------------------
+    // Control arrays hold their design member 0 from the start; the others
+    // are made by create_main_controls.
     QWidget* client;               // the drawing area; the controls live on it
     QTimer* tmr_graphing;          // 10 ms; its first tick starts the main loop
     QCheckBox* cb_test;            // test mode
     QComboBox* cmb_displayed_type; // the kind of data the value labels show
+    // Front-panel keys "Tare", "Hold", "Reset", "No Cal", "+CAL", "-CAL".
+    std::vector<QPushButton*> btn_key;
+    QPushButton* btn_save;     // start or stop saving
+    QCheckBox* cb_halt_saving; // pause saving
+    // Per channel: "CH<n>", its value and its unit.
+    std::vector<QLabel*> lb_data_title, lb_data, lb_data_unit;
+    // Three status lamps per channel: members 3(n-1) to 3(n-1)+2 are channel n's.
+    std::vector<mainwin::Lamp*> sh_stat;
+    // "Outputs:", "Matrix:", "Inputs:".
+    std::vector<QLabel*> lb_io;
+    // Logic I/O indicators: 0-5 logic outputs, 6-11 internal matrix bits,
+    // 12-15 logic inputs.
+    std::vector<mainwin::Lamp*> pic_io;
+    QLabel* lb_points_plotted; // points plotted and the poll rate
+    QWidget* pic;              // the graph
+    // Graphing limits: member n-1 the upper limit of channel n, n+2 its lower one.
+    std::vector<QLineEdit*> txt_graph_limits;
+    QLabel* lb_y_axis;      // the plotted channels' units
+    QLabel* lb_show_limits; // the instrument's high and low limits
+    QLabel* lb_mouse_data;  // the mouse readout on the graph
+    QLabel* lb_graph_time_beg;
+    QLabel* lb_graph_time_end;
+    QLabel* lb_x_axis;    // seconds since power-up, or the X channel's unit
+    QLineEdit* txt_label; // the comment that heads the data files
+    QLabel* lb_time;      // "seconds per screen"
+    QLineEdit* txt_time;
+    QCheckBox* cb_stop_graphing;
+    QCheckBox* cb_single_screen;
+    QCheckBox* cb_style; // "Dots"
+    QPushButton* btn_clrscrn;
+    QCheckBox* cb_no_erase; // "Don't erase", for technicians
     // The menus' items by member index; an index without an item is skipped.
     std::vector<QAction*> menu_view, mn_file, mn_edit, mn_misc;
 
@@ -75,7 +118,7 @@ public:
     void config_changed() override;
     QString technical_info_text() override;
 
-    // ---- Task queue and main loop ---------------------------------------------------------
+    // ---- Task queue and main loop -----------------------------------------------------------
     void post_task(Long code);
     Long next_task();
     Long peek_task() const;
@@ -92,7 +135,7 @@ public:
     // application's event loop with status 0.
     void set_program_end(std::function<void()> end);
 
-    // ---- State, for the window's other parts and for tests ---------------------------------
+    // ---- State, for the window's other parts and for tests ----------------------------------
     const mainwin::TaskQueue& tasks() const { return queue_; }
     const mainwin::GraphingGate& gate() const { return gate_; }
     bool quit_flag() const { return quit_; }
@@ -131,37 +174,66 @@ public:
     // The word of forced logic outputs, sent with "IO".
     Integer forced_output() const { return forced_output_; }
 
-    // ---- Poll cycle and live display ------------------------------------------------------------
+    // ---- Poll cycle and live display --------------------------------------------------------
     void poll_cycle();
+    // Task 1000 + i: the text of limit box i becomes a graphing limit.
     void enter_graph_limit(Integer i);
+    // The instrument's tick counter of the last good "EC0", extended past
+    // its wraps, and the same in seconds ("0.0000").
+    int64_t tick_counter() const { return tick_counter_; }
+    const QString& seconds_text() const { return seconds_text_; }
+    // Set while "EC0" gets no reply.
+    bool no_reply() const { return no_reply_; }
+    // ms_clock time of the pass in which the status group last completed.
+    double last_status_time() const { return last_status_ms_; }
+    Long points_since_status() const { return points_since_status_; }
+    // The window's back colour now (BGR).
+    Long window_back_color() const;
 
-    // ---- Real-time graph
-    // -------------------------------------------------------------------------
+    // ---- Real-time graph --------------------------------------------------------------------
+    // The plotting step of a poll cycle: the four fields of "EC0" and
+    // whether the saver wrote a row for the sample.
+    void plot_sample(const mainwin::live::EcReply& sample, bool saved);
     void restart_screen(bool honour_clear, bool new_start);
+    void replay_graph_file();
+    void draw_graph_frame();
     void set_graph_limits(double factor, Integer mode);
 
-    // ---- Data saving
-    // ------------------------------------------------------------------------------- Closes the
-    // data file; deletes it when no row was written to it.
+    // ---- Data saving ------------------------------------------------------------------------
+    // Closes the data file; deletes it when no row was written to it.
     void close_data_file();
     bool prepare_data_file(bool ask);
     void toggle_saving();
+    // Saving gated by internal matrix bit 2 of the logic I/O word.
+    bool im2_mode() const { return im2_mode_; }
+    void gate_saving_by_im2(Integer word);
+    // The saving step of a poll cycle; true when a row was written.
+    bool save_sample(const QString& seconds, const QString& v1, const QString& v2,
+                     const QString& v3);
 
-    // ---- View settings
-    // -------------------------------------------------------------------------------
+    // ---- View settings ----------------------------------------------------------------------
+    // Everything is kept per serial port; the channels per instrument ID too.
     void load_graph_settings();
+    void save_channel_graph_settings();
     void store_view_settings();
     void set_axis_labels();
+    // Reads each present channel's full scale and key configuration: its
+    // display format and resolution step.
+    void load_display_formats();
     void apply_graph_style();
+    void apply_graph_colors();
 
-    // ---- Layout
-    // ----------------------------------------------------------------------------------------
+    // ---- Layout -----------------------------------------------------------------------------
     void create_main_controls();
     void layout_main_window();
+    // Height := inner height x height_fraction; Width := the smaller of the
+    // inner width x width_fraction and 10 heights; the font size when > 0.
+    void size_to_window(QWidget* control, Single width_fraction, Single height_fraction,
+                        Integer font_size);
+    bool layout_busy() const { return layout_busy_; }
 
-    // ---- Menus, keys, test mode
-    // ------------------------------------------------------------------------ Sends "T1" or "T0"
-    // unless the instrument is already in that mode.
+    // ---- Menus, keys, test mode -------------------------------------------------------------
+    // Sends "T1" or "T0" unless the instrument is already in that mode.
     void set_test_mode(bool on);
     void refresh_channels();
     void run_file_task(Long code);
@@ -169,15 +241,32 @@ public:
     void toggle_forced_output(Long code);
     void update_menu_enabling();
 
-    // ---- Service diagnostics
-    // -----------------------------------------------------------------------------
+    // ---- Service diagnostics ----------------------------------------------------------------
+    // Tasks 600 to 605 of the Misc menu.
     void run_misc_task(Long code);
+    // Tasks 600 (raw counts) and 601 (engineering units).
+    void noise_test(bool engineering);
+    // Task 605.
+    void gain_test();
+    mainwin::diagnostics::Timing& diagnostics_timing() { return diagnostics_timing_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The controls as designed: member 0 of every array, named and sized.
+    void make_design_controls();
+    // Handlers of the controls that act at once.
+    void seconds_per_screen_changed();
+    void comment_changed();
+    // The no-reply path of a poll cycle.
+    void poll_no_reply();
+    // Value label, lamps and shunt keys of channel n (1 to 3) in a status group.
+    void show_channel(Integer n, const QString& value, uint32_t status);
+    void show_logic_io(Integer word);
+    void set_window_back_color(Long bgr);
     // Start-up steps.
     void check_directories();
     void record_program_path();
@@ -187,6 +276,9 @@ private:
     // The steps of the loop.
     void first_tick_checks();
     void run_view_task(Long code);
+    // Tasks 603 and 604, which the dispatcher runs itself.
+    void switch_personality();
+    void zero_calibrations();
     void show_about();
     // Arms the slice timer to fire within ms, unless it is due sooner.
     void schedule_slice(int ms);
@@ -213,8 +305,18 @@ private:
     bool fill_flag_ = false;
 
     mainwin::ViewState view_;
+    bool layout_busy_ = false;
     bool test_mode_ = false;
     bool saving_active_ = false;
+    bool im2_mode_ = false;
+
+    // Poll state.
+    mainwin::live::TickCounter ticks_;
+    int64_t tick_counter_ = 0;
+    QString seconds_text_;
+    bool no_reply_ = false;
+    double last_status_ms_ = 0;
+    Long points_since_status_ = 0;
     DataFile data_file_;
     QString graph_file_path_;
     Integer graph_file_number_ = 0;
@@ -222,6 +324,7 @@ private:
     // The graph's horizontal position of the last point.
     double graph_x_ = 0;
     Integer forced_output_ = 0;
+    mainwin::diagnostics::Timing diagnostics_timing_;
 
     mainwin::MainServices* previous_services_ = nullptr;
     config_events::ConfigFileSaved previous_saved_;

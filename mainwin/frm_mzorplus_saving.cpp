@@ -32,3 +32,10 @@ bool frm_mzorplus::prepare_data_file(bool) {
 }
 
 void frm_mzorplus::toggle_saving() {}
+
+void frm_mzorplus::gate_saving_by_im2(Integer) {}
+
+// Nothing is saved until saving is started.
+bool frm_mzorplus::save_sample(const QString&, const QString&, const QString&, const QString&) {
+    return false;
+}

@@ -1,6 +1,15 @@
 #pragma once
 // The front panel as a program sees it over the line: the keys ("KYA" to
-// "KYN", answered "OK") and the two display lines ("L1", "L2").
+// "KYN", answered "OK"), the shunt calibration signal ("ASA" off, "ASB"
+// +CAL, "ASC" -CAL) and the two display lines ("L1", "L2").
+//
+// The display holds the instrument's own special characters, codes 1 to 7
+// (1 the degree sign, 6 and 7 the superscripts two and three, 2 to 5 other
+// marks), and follows the keys: View ("KYB") steps through three views,
+// Menu ("KYA") opens a menu that Up and Down ("KYH", "KYJ") walk and Enter
+// ("KYG") or Esc ("KYF") leave, and while the shunt signal is on the second
+// line says so. Tests that set "L1" or "L2" themselves keep their text until
+// the next key.
 #include <QByteArray>
 
 namespace sim {
@@ -12,11 +21,12 @@ class Instrument;
 // pressed.
 inline constexpr char kBadCalibration[] = "Bad CH Calib";
 
-// Display line 1 or 2 as the instrument shows it at rest.
+// Display line 1 or 2 as the instrument shows it at rest (the first view).
 QByteArray resting_display_line(int line);
 
-// Registers the key handler: every key answers "OK"; Reset ("KYF") also
-// takes a calibration warning off the display.
+// Registers the key and shunt handlers: every key and shunt command answers
+// "OK" and updates the display; Reset ("KYF") also takes a calibration
+// warning off the display, which the other keys leave standing.
 void install_front_panel_handlers(Instrument& instrument);
 
 // Puts the calibration warning of a channel (1 to 3) on the display:

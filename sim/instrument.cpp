@@ -2,9 +2,12 @@
 
 #include "sim/analog.h"
 #include "sim/bus.h"
+#include "sim/calibration.h"
 #include "sim/channel_settings.h"
 #include "sim/channel_setup.h"
+#include "sim/diagnostics.h"
 #include "sim/front_panel.h"
+#include "sim/main_poll.h"
 #include "sim/poll.h"
 #include "sim/stream.h"
 
@@ -246,10 +249,13 @@ void Instrument::install_builtin_handlers() {
     install_poll_handlers(*this);
     install_front_panel_handlers(*this);
     install_bus_handlers(*this);
+    install_main_poll_handlers(*this);
     install_channel_settings_handlers(*this);
     install_analog_handlers(*this);
     install_stream_handlers(*this);
     install_channel_setup_handlers(*this);
+    install_calibration_handlers(*this);
+    install_diagnostics_handlers(*this);
 }
 
 } // namespace sim

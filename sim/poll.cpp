@@ -1,6 +1,7 @@
 #include "sim/poll.h"
 
 #include "sim/instrument.h"
+#include "sim/main_poll.h"
 
 #include <cmath>
 #include <numbers>
@@ -24,6 +25,11 @@ double full_scale_of(const Instrument& in, int channel) {
     return ok && std::isfinite(fs) && fs != 0 ? fs : 10000;
 }
 
+double channel_reading(const Instrument& in, int channel, double now_ms) {
+    return full_scale_of(in, channel) * reading_fraction(channel, now_ms) -
+           in.value(tare_key(channel)).toDouble();
+}
+
 void install_poll_handlers(Instrument& instrument) {
     instrument.on("DC", [](Instrument& in, const Command& c) {
         const int channel = c.address.unit - '0';
@@ -31,8 +37,7 @@ void install_poll_handlers(Instrument& instrument) {
         if (in.channel_type(channel) == "NONE")
             return in.empty_slot_policy() == EmptySlotPolicy::Silence ? Reply::silence()
                                                                       : Reply::refused();
-        return Reply::text_of(QByteArray::number(
-            full_scale_of(in, channel) * reading_fraction(channel, c.now_ms), 'f', 2));
+        return Reply::text_of(QByteArray::number(channel_reading(in, channel, c.now_ms), 'f', 2));
     });
 }
 

@@ -19,7 +19,7 @@ rules=(
   "dialogs   platform common link words mainwin dialogs"
   "busmon    platform common link busmon"
   "printsheet platform common link words printsheet"
-  "utilities platform common link words utilities"
+  "utilities platform common link words dialogs utilities"
   "resetreg  platform common resetreg"
 )
 

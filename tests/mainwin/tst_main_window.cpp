@@ -21,6 +21,7 @@
 #include "sim/config_file.h"
 #include "sim/front_panel.h"
 #include "tests/link/sim_link.h"
+#include "tests/mainwin/main_fixture.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <QApplication>
@@ -75,6 +76,24 @@ bool port_open() {
     return rs232::port_is_open(modelzorp::MSComm1());
 }
 
+// The commands of the start-up's channel refresh and of a layout pass.
+const QByteArrayList kRefresh = {"TY1", "UN1", "HL1", "LL1", "TY2", "UN2",
+                                 "HL2", "LL2", "TY3", "UN3", "HL3", "LL3"};
+const QByteArrayList kFormats = {"FS1", "CK1", "FS2", "CK2", "FS3", "CK3"};
+// The first pass of the loop: "EC0" and the status group, with "AS" for
+// each of the three displayed channels.
+const QByteArrayList kFirstPass = {"EC0", "ST0", "T?", "AS", "AS", "AS", "IO"};
+
+// The commands without those the poll cycle and the layout send by
+// themselves, which interleave with the tasks'.
+QByteArrayList without_polls(const QByteArrayList& sent) {
+    static const QByteArrayList own = QByteArrayList{"EC0", "ST0", "T?", "AS", "IO"} + kFormats;
+    QByteArrayList out;
+    for (const QByteArray& c : sent)
+        if (!own.contains(c)) out << c;
+    return out;
+}
+
 // The caption of the test program before any configuration file.
 QString caption_head() {
     return platform::app::program_base_name() + QStringLiteral(" v") + tolz::version_text() +
@@ -83,63 +102,25 @@ QString caption_head() {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, public vrk::test::MainFixture {
     Q_OBJECT
 
-    std::unique_ptr<SimLink> link;
-    std::unique_ptr<frm_mzorplus> w;
-    int ended = 0;
-    QString data_dir;
-
-    void make_window() {
-        w = std::make_unique<frm_mzorplus>();
-        w->set_program_end([this] { ++ended; });
-    }
-    // The Load handler; the first tick is left to the test unless asked.
-    void load(bool keep_timer = false) {
-        make_window();
-        w->form_load();
-        if (!keep_timer) w->tmr_graphing->stop();
-    }
     int save_count() {
         int n = 0;
         link->with([&](sim::Instrument& in) { n = in.save_count(); });
         return n;
     }
-    void drain_tasks() {
-        while (w->next_task() != task::kNone) {
-        }
-    }
 
 private slots:
-    void init() {
-        ended = 0;
-        data_dir = path_of(QStringLiteral("data"));
-        QDir().mkpath(data_dir);
-        QDir().mkpath(path_of(QStringLiteral("conf")));
-        platform::settings::save("MZorPlus", "Directories", "Data Directory", data_dir);
-        platform::settings::save("MZorPlus", "Directories", "Configuration Directory",
-                                 path_of(QStringLiteral("conf")));
-        platform::settings::delete_section("MZorPlus", "buszor-Demo");
-        platform::settings::delete_section("MZorPlus", "Other");
-        platform::settings::delete_section("MZorPlus-COM1", "Settings");
-        platform::settings::delete_section("MZorPlus-COM1", "Graphing Settings");
-        platform::app::set_command_line(QStringLiteral("-nologo"));
-        vrk::test::set_tech_mode(QStringLiteral("none"));
-        link = std::make_unique<SimLink>();
-    }
-    void cleanup() {
-        w.reset();
-        link.reset();
-        tolz::close_all_files();
-        regional::reset_from_system();
-    }
+    void init() { set_up(); }
+    void cleanup() { tear_down(); }
 
     void load_runs_in_order_and_the_first_tick_starts_the_loop() {
         ScriptedPrompter p;
         load(true);
         VERIFY_PROMPTER_DONE(p);
-        QCOMPARE(link->commands(), QByteArrayList({"VR", "TY1", "TY2", "TY3"}));
+        QCOMPARE(link->commands(),
+                 QByteArrayList({"VR", "TY1", "TY2", "TY3"}) + kRefresh + kFormats);
         QVERIFY(w->gate().is_open());
         QCOMPARE(w->gate().depth(), Integer(0));
         QVERIFY(!w->fill_flag());
@@ -150,31 +131,41 @@ private slots:
         QVERIFY(QFileInfo::exists(w->graph_file_path()));
         QVERIFY(w->graph_file_number() != 0);
         QCOMPARE(w->windowTitle(), caption_head());
-        // The View task of the X axis (time) waits; nothing ran yet.
-        QCOMPARE(w->tasks().waiting(), 1);
+        // The task that takes over the stored data kind and the View task
+        // of the X axis (time) wait; nothing ran yet.
+        QCOMPARE(w->tasks().waiting(), 2);
+        QCOMPARE(w->next_task(), task::kDisplayedType);
         QCOMPARE(w->peek_task(), task::kViewTime);
         QVERIFY(!w->loop_started());
         // A run from the build tree leaves the bus monitor's program path alone.
         QCOMPARE(setting("MZorPlus", "buszor-Demo", "Base-Executable"), std::nullopt);
         QCOMPARE(setting("MZorPlus", "Directories", "Data Directory"), data_dir);
 
-        // The first tick: the firmware checks, then the loop takes the task.
+        // The first tick: the firmware checks, then the loop polls and takes
+        // the task, whose View tail lays the window out again.
+        link->clear_log();
         QTRY_VERIFY(w->loop_started());
         QVERIFY(!w->tmr_graphing->isActive());
         QTRY_COMPARE(w->tasks().waiting(), 0);
-        QCOMPARE(link->commands(), QByteArrayList({"VR", "TY1", "TY2", "TY3", "VR", "L1"}));
+        const QByteArrayList start = QByteArrayList({"VR", "L1"}) + kFirstPass + kFormats;
+        QTRY_VERIFY(link->commands().size() > start.size() + 1);
+        QCOMPARE(without_polls(link->commands()), QByteArrayList({"VR", "L1"}));
+        QCOMPARE(link->commands().mid(0, 9), start.mid(0, 9));
         w->resize(900, 600);
         w->show();
         QTRY_VERIFY(w->isVisible());
         w->grab().save(vrk::test::output_dir() + QStringLiteral("/main_window_running.png"));
         w->hide();
-        // Idle, the loop comes back every 10 ms and sends nothing.
+        // Polling, a slice is due at once after the one before.
+        QCOMPARE(w->next_slice_delay(), 0);
+        // With the gate closed the loop sleeps and sends nothing.
+        w->set_graphing_gate(mainwin::GraphingGate::kClose);
+        QTRY_COMPARE(w->next_slice_delay(), -1);
+        const qsizetype sent = link->commands().size();
         const uint64_t slices = w->slice_count();
         QTest::qWait(120);
-        QCOMPARE(w->next_slice_delay(), 10);
-        QVERIFY(w->slice_count() > slices + 1);
-        QVERIFY(w->slice_count() < slices + 40);
-        QCOMPARE(link->commands().size(), qsizetype(6));
+        QCOMPARE(w->slice_count(), slices);
+        QCOMPARE(link->commands().size(), sent);
         VERIFY_PROMPTER_DONE(p);
     }
 
@@ -336,7 +327,12 @@ private slots:
         VERIFY_PROMPTER_DONE(p);
         const bool ends = !prompt.isEmpty() && !bad_calibration;
         QCOMPARE(threw, ends);
-        QCOMPARE(link->commands(), sent);
+        // Past the checks the loop polls.
+        QCOMPARE(link->commands().mid(0, sent.size()), sent);
+        if (ends)
+            QCOMPARE(link->commands().size(), sent.size());
+        else
+            QCOMPARE(link->commands().value(sent.size()), QByteArray("EC0"));
         if (prompt.isEmpty()) {
             QVERIFY(p.gmbs.empty());
         } else {
@@ -345,9 +341,9 @@ private slots:
             QCOMPARE(p.gmbs[0].buttons, QStringLiteral("OK"));
             QCOMPARE(p.gmbs[0].style, style);
         }
-        // Past the checks the loop runs and takes the waiting View task.
+        // Past the checks the loop runs and takes the waiting tasks.
         QCOMPARE(w->loop_started(), !ends);
-        QCOMPARE(w->tasks().waiting(), ends ? 1 : 0);
+        QCOMPARE(w->tasks().waiting(), ends ? 2 : 0);
         if (bad_calibration) {
             QByteArray line;
             link->with([&](sim::Instrument& in) { line = in.value("L1"); });
@@ -359,25 +355,18 @@ private slots:
         load();
         w->first_tick();
         link->clear_log();
-        w->cmb_displayed_type->addItems({"Current Data is Displayed", "Max Data is Displayed",
-                                         "Min Data is Displayed", "Spread Data is Displayed",
-                                         "Held Data is Displayed", "Tare Data is Displayed"});
         w->cmb_displayed_type->setCurrentIndex(3);
-        QCOMPARE(w->tasks().waiting(), 2); // the first entry, then the choice
+        QCOMPARE(w->tasks().waiting(), 1); // the choice
         for (Long code : {1, 2, 3, 4, 5, 6, 7, 9, 42, 103})
             w->post_task(code);
         ScriptedPrompter p;
         w->run_slice();
         // Eleven passes took eleven tasks, and the slice waited on the
         // instrument: the next one is due at once.
-        QCOMPARE(w->tasks().waiting(), 1);
+        QCOMPARE(w->tasks().waiting(), 0);
         QCOMPARE(w->next_slice_delay(), 0);
-        // That slice takes the last task without a word to the instrument:
-        // the loop then idles at 10 ms.
-        QTRY_COMPARE(w->tasks().waiting(), 0);
-        QTRY_COMPARE(w->next_slice_delay(), 10);
         VERIFY_PROMPTER_DONE(p);
-        QCOMPARE(link->commands(),
+        QCOMPARE(without_polls(link->commands()),
                  QByteArrayList({"KYD", "KYE", "KYF", "ASA", "ASB", "ASC", "T1"}));
         QVERIFY(w->saving_active());
         QCOMPARE(w->view().x_axis_channel, Integer(2));
@@ -661,7 +650,7 @@ private slots:
         // The key's exchange ended before the shutdown began, which then ran
         // in the next pass of the same slice.
         const QByteArrayList sent = link->commands();
-        QCOMPARE(sent.first(), QByteArray("KYD"));
+        QVERIFY(sent.contains("KYD"));
         QVERIFY(sent.indexOf("@@") > sent.lastIndexOf("KYD"));
         QCOMPARE(sent.count("@@"), qsizetype(1));
         QCOMPARE(ended, 1);

@@ -163,18 +163,23 @@ private slots:
         ScriptedPrompter p;
         p.gmb_answers = {0, 0};
         frm_savedatazorplus form;
-        qint64 at_click = 0;
         bool enabled_at_start = false;
         Script script(form);
         script
-            .when([&] { return form.capturing() && form.chars_saved() > 300; },
-                  [&] {
-                      enabled_at_start = form.cb_time->isEnabled() && form.cb_chn[1]->isChecked();
-                      save_picture(form, "frm_savedatazorplus_setup.png");
-                      at_click = form.chars_saved();
-                      form.cb_time->click();
-                  })
-            .when([&] { return form.chars_saved() > at_click + 300; },
+            .when(
+                [&] {
+                    return form.capturing() && form.chars_saved() > 300 &&
+                           lines_with_fields(lg.stream_sent(), 2) > 15;
+                },
+                [&] {
+                    enabled_at_start = form.cb_time->isEnabled() && form.cb_chn[1]->isChecked();
+                    save_picture(form, "frm_savedatazorplus_setup.png");
+                    form.cb_time->click();
+                })
+            // Lines that left before the new set-up took effect still have
+            // the old fields, so count the new ones (under load many can be
+            // in flight at the click).
+            .when([&] { return lines_with_fields(lg.stream_sent(), 1) > 15; },
                   [&] { form.btn_exit->click(); });
         QCOMPARE(form.run(), 0);
         QVERIFY(script.done());

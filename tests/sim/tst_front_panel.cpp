@@ -1,5 +1,5 @@
-// The front panel over the line: keys and the calibration warning on the
-// display, which the Reset key takes off.
+// The front panel over the line: keys, the shunt signal, the display that
+// follows them, and the calibration warning, which the Reset key takes off.
 #include "tests/support/registry.h"
 
 #include "sim/front_panel.h"
@@ -25,17 +25,52 @@ private slots:
 
     void reset_takes_the_calibration_warning_off() {
         sim::Instrument in;
-        QCOMPARE(run(in, "L1"), QByteArray("CH1      0.0 lb"));
+        QCOMPARE(run(in, "L1"), sim::resting_display_line(1));
         sim::show_bad_calibration(in, 2);
         QCOMPARE(run(in, "L1"), QByteArray("Bad CH Calib 2"));
         // Other keys leave it.
         QCOMPARE(run(in, "KYD"), QByteArray("OK"));
         QCOMPARE(run(in, "L1"), QByteArray("Bad CH Calib 2"));
+        QCOMPARE(run(in, "ASB"), QByteArray("OK"));
+        QCOMPARE(run(in, "L1"), QByteArray("Bad CH Calib 2"));
         QCOMPARE(run(in, "KYF"), QByteArray("OK"));
-        QCOMPARE(run(in, "L1"), QByteArray("CH1      0.0 lb"));
-        QCOMPARE(run(in, "L2"), QByteArray("CH2      0.0 lb"));
+        QCOMPARE(run(in, "L1"), sim::resting_display_line(1));
+        QCOMPARE(run(in, "L2"), QByteArray("Shunt +CAL"));
         // The lines stay read-only.
         QCOMPARE(run(in, "L1Bad CH Calib 1"), QByteArray("?"));
+    }
+
+    void the_display_follows_the_keys() {
+        sim::Instrument in;
+        QCOMPARE(run(in, "L1"), QByteArray("CH1    21.5 \x01"
+                                           "C"));
+        QCOMPARE(run(in, "L2"), QByteArray("Max    23.0 \x01"
+                                           "C"));
+        QCOMPARE(run(in, "KYB"), QByteArray("OK"));
+        QCOMPARE(run(in, "L1"), QByteArray("CH2   412.0 mm\x06"));
+        QCOMPARE(run(in, "KYB"), QByteArray("OK"));
+        QCOMPARE(run(in, "L1"), QByteArray("CH3   0.750 m\x07"));
+        QCOMPARE(run(in, "L2"), QByteArray("Gain    x10\x03"));
+        // The menu: Up from the first item wraps to the last; View does nothing there.
+        QCOMPARE(run(in, "KYA"), QByteArray("OK"));
+        QCOMPARE(run(in, "L1"), QByteArray("MENU"));
+        QCOMPARE(run(in, "L2"), QByteArray("\x04 Filter \x05"));
+        run(in, "KYJ");
+        QCOMPARE(run(in, "L2"), QByteArray("\x04 Units \x05"));
+        run(in, "KYH");
+        run(in, "KYH");
+        run(in, "KYB");
+        QCOMPARE(run(in, "L2"), QByteArray("\x04 Display \x05"));
+        run(in, "KYG");
+        QCOMPARE(run(in, "L1"), QByteArray("CH3   0.750 m\x07"));
+        // The shunt signal on the second line while it is on.
+        QCOMPARE(run(in, "ASC"), QByteArray("OK"));
+        QCOMPARE(run(in, "AS"), QByteArray("C"));
+        QCOMPARE(run(in, "L2"), QByteArray("Shunt -CAL"));
+        QCOMPARE(run(in, "ASA"), QByteArray("OK"));
+        QCOMPARE(run(in, "L2"), QByteArray("Gain    x10\x03"));
+        QCOMPARE(run(in, "ASD"), QByteArray("?"));
+        QCOMPARE(run(in, "AS"), QByteArray("A"));
     }
 };
 

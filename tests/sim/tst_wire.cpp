@@ -124,7 +124,7 @@ private slots:
         for (const char* c :
              {"AQQ\n",   "AF\n",    "AFS\n",  "AFS0\n", "AFS4\n",  "ACC1\n",  "ACC1G\n",
               "AIA1L\n", "AOE1K\n", "ASP\n",  "ASPa\n", "AAU3A\n", "AAT1G\n", "ARSX\n",
-              "AT0X\n",  "AKYO\n",  "AID7\n", "AID\n",  "A@@X\n",  "AEC0\n"})
+              "AT0X\n",  "AKYO\n",  "AID7\n", "AID\n",  "A@@X\n",  "AEC1\n",  "AEC0X\n"})
             QCOMPARE(host.exchange(c), QByteArray("?\r"));
         QCOMPARE(host.exchange("AKYN\n"), QByteArray("OK\r"));
         QCOMPARE(host.exchange("AAOA32971.6\n"), QByteArray("OK\r"));
