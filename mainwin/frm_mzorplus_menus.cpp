@@ -97,6 +97,8 @@ public:
     void show_again() {
         if (was_visible_ && !w_->isVisible()) w_->setVisible(true);
     }
+    // The window has closed for good: it stays as it is.
+    void closed() { was_visible_ = false; }
 
 private:
     QWidget* w_;
@@ -361,8 +363,9 @@ void frm_mzorplus::run_file_task(Long code) {
             break;
         case menus::file::kExit:
             i18n::restore_number_format();
-            // The close request queues the shutdown.
-            close();
+            // The close request queues the shutdown; while one waits
+            // already, the window goes at once.
+            if (close()) hidden.closed();
             break;
         default:
             break;

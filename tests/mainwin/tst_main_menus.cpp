@@ -823,9 +823,19 @@ private slots:
         QVERIFY(QFileInfo::exists(w->graph_file_path()));
         QCOMPARE(w->points_plotted(), Long(0));
 
-        // Exit queues the shutdown through the close request.
+        // Exit queues the shutdown through the close request; with the
+        // shutdown already waiting, the window goes and stays gone.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::qWait(20);
+        drain_tasks(); // the relayout of the show
         w->dispatch_task(task::kFileFirst + menus::file::kExit);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->peek_task(), task::kShutdown);
+        w->dispatch_task(task::kFileFirst + menus::file::kExit);
+        QVERIFY(!w->isVisible());
         QCOMPARE(w->next_task(), task::kShutdown);
+        QCOMPARE(w->next_task(), task::kNone);
         QVERIFY(w->gate().is_open());
     }
 
