@@ -680,16 +680,30 @@ private slots:
         // The lock asks for the password; the initial one locks.
         ScriptedPrompter p;
         p.gmb_answers.push_back(0); // "Menus are Locked"
-        DialogScript password({[](QWidget* d) {
-            auto* box = d->findChild<QLineEdit*>(QStringLiteral("txt_password_0"));
-            QVERIFY(box);
-            box->setText(QStringLiteral("pamrot"));
-            d->findChild<QPushButton*>(QStringLiteral("btn_ok"))->click();
-        }});
+        auto password =
+            std::make_unique<DialogScript>(std::vector<DialogScript::Step>{[](QWidget* d) {
+                auto* box = d->findChild<QLineEdit*>(QStringLiteral("txt_password_0"));
+                QVERIFY(box);
+                box->setText(QStringLiteral("pamrot"));
+                d->findChild<QPushButton*>(QStringLiteral("btn_ok"))->click();
+            }});
         w->dispatch_task(task::kEditFirst + menus::edit::kLock);
+        password.reset();
         QVERIFY(!passwordzorplus::menus_unlocked());
         QVERIFY(w->mn_edit[16]->isChecked());
         QVERIFY(!w->mn_file[0]->isEnabled());
+        VERIFY_PROMPTER_DONE(p);
+
+        // Changing the password asks for three; Cancel changes nothing.
+        const QString digest = passwordzorplus::stored_password_digest();
+        DialogScript change({[](QWidget* d) {
+            QVERIFY(d->findChild<QLineEdit*>(QStringLiteral("txt_password_2")));
+            d->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
+        }});
+        w->dispatch_task(task::kEditFirst + menus::edit::kChangePassword);
+        QCOMPARE(change.shown, QStringList({"frm_password"}));
+        QCOMPARE(passwordzorplus::stored_password_digest(), digest);
+        QVERIFY(!passwordzorplus::menus_unlocked());
     }
 
     // ---- File tasks
