@@ -381,12 +381,13 @@ QString temp_dir() {
     return QDir::tempPath();
 }
 
-bool shell_and_wait(const QString& program, const QStringList& arguments, Integer) {
+bool shell_and_wait(const QString& program, const QStringList& arguments, Integer,
+                    platform::process::Wait wait) {
     QString stage;
     if (!QFileInfo(program).isFile()) {
         stage = QStringLiteral("Can't find");
     } else {
-        switch (platform::process::run_and_wait(program, arguments)) {
+        switch (platform::process::run_and_wait(program, arguments, wait)) {
         case platform::process::Stage::Done:
             return true;
         case platform::process::Stage::Running:

@@ -3,6 +3,7 @@
 // CR LF), retry prompts, file dialogs, path helpers, writable folders, and
 // starting another program.
 #include "common/types.h"
+#include "platform/process.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,7 +73,10 @@ QString writable_dir(const QString& preferred, const QString& sub_folder);
 QString temp_dir();
 
 // Starts the program with its arguments and waits until it ends, without
-// serving the window system. False, after a message, when it failed.
-bool shell_and_wait(const QString& program, const QStringList& arguments, Integer window_style);
+// serving the window system; with `wait` Painting the caller's windows go on
+// painting meanwhile (user input waits). False, after a message, when it
+// failed.
+bool shell_and_wait(const QString& program, const QStringList& arguments, Integer window_style,
+                    platform::process::Wait wait = platform::process::Wait::Blocking);
 
 } // namespace tolz

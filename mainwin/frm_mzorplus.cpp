@@ -42,6 +42,7 @@ frm_mzorplus::frm_mzorplus(QWidget* parent) : QWidget(parent) {
     connect(slice_timer_, &QTimer::timeout, this, &frm_mzorplus::run_slice);
 
     make_design_controls();
+    make_menus();
     // The design size, which the start-up lays out before the window shows.
     layout::set_width(this, 12000);
     layout::set_height(this, 9000);
@@ -108,12 +109,14 @@ void frm_mzorplus::closeEvent(QCloseEvent* e) {
 
 void frm_mzorplus::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    place_menu_bar();
     client->setGeometry(contentsRect());
     // One relayout waiting is enough for any number of resizes.
     if (peek_task() != mainwin::task::kRelayout) post_task(mainwin::task::kRelayout);
 }
 
 bool frm_mzorplus::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == cb_test && test_box_event(e)) return true;
     // A limit box entered selects its whole text, unless the program is
     // filling the boxes. The selection waits for the click that gave the
     // focus, which would otherwise undo it.

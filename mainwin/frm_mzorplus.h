@@ -40,6 +40,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 
@@ -93,6 +95,12 @@ public:
     QCheckBox* cb_no_erase; // "Don't erase", for technicians
     // The menus' items by member index; an index without an item is skipped.
     std::vector<QAction*> menu_view, mn_file, mn_edit, mn_misc;
+    // The menu bar above the client area and its titles.
+    QMenuBar* menu_bar = nullptr;
+    QMenu* mn_file_main = nullptr;
+    QMenu* mn_edit_main = nullptr;
+    QMenu* menu_view_main = nullptr;
+    QMenu* mn_misc_main = nullptr;
 
     // ---- Start-up and shutdown --------------------------------------------------------------
     // The Load handler: prepares the process, connects, opens the graph
@@ -240,6 +248,18 @@ public:
     void run_edit_task(Long code);
     void toggle_forced_output(Long code);
     void update_menu_enabling();
+    // True, after the "Unable to Edit" box, while a test or a saving run is
+    // going on.
+    bool edit_blocked();
+    // Shows the technician-only items (and so their shortcuts) only in the
+    // technician modes that allow them.
+    void show_technician_menus();
+    // The Misc menu's service functions are for the technician modes only.
+    bool misc_menu_allowed() const;
+    // The configuration sheet printer that the File task "Print" starts:
+    // the one beside this program unless set ("" restores that).
+    QString printer_program() const;
+    void set_printer_program(const QString& path);
 
     // ---- Service diagnostics ----------------------------------------------------------------
     // Tasks 600 to 605 of the Misc menu.
@@ -280,6 +300,20 @@ private:
     void switch_personality();
     void zero_calibrations();
     void show_about();
+    // The menu bar with its four menus and their posting handlers.
+    void make_menus();
+    void place_menu_bar();
+    // MouseDown and KeyPress of cb_test; true when the event is used up.
+    bool test_box_event(QEvent* e);
+    // The steps of the File and Edit tasks.
+    void print_configuration();
+    void talk_to_next_id();
+    void renew_graph_file();
+    void run_channel_walk(int member);
+    // Enables each Edit item of the system whose dialog is there; the
+    // channels' items follow their slots in refresh_channels, the File
+    // menu's the lock in update_menu_enabling.
+    void apply_dialog_availability();
     // Arms the slice timer to fire within ms, unless it is due sooner.
     void schedule_slice(int ms);
     // Shutdown steps.
@@ -324,6 +358,10 @@ private:
     // The graph's horizontal position of the last point.
     double graph_x_ = 0;
     Integer forced_output_ = 0;
+    QString printer_program_;
+    // Nesting counters of the test box's MouseDown and KeyPress handlers.
+    int test_mouse_nesting_ = 0;
+    int test_key_nesting_ = 0;
     mainwin::diagnostics::Timing diagnostics_timing_;
 
     mainwin::MainServices* previous_services_ = nullptr;

@@ -157,7 +157,8 @@ void frm_mzorplus::dispatch_task(Long code) {
     } else if (code >= task::kViewFirst && code <= task::kViewLast) {
         run_view_task(code);
     } else if (code >= task::kMiscFirst && code <= task::kMiscLast) {
-        run_misc_task(code);
+        // The service functions are for technicians, however the task came.
+        if (misc_menu_allowed()) run_misc_task(code);
     } else if (code == task::kShutdown) {
         shut_down();
     } else if (code >= task::kGraphLimitFirst && code <= task::kGraphLimitLast) {

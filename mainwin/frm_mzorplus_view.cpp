@@ -154,7 +154,7 @@ void frm_mzorplus::apply_graph_colors() {
         }
     }
     cb_no_erase->setVisible(vrk_mode::tech_bit2_set());
-    if (QAction* adjust = member(mn_edit, 19)) adjust->setVisible(vrk_mode::tech_bit2_set());
+    show_technician_menus();
 
     Long colour = mainwin::live::kWhite;
     if (!vrk_mode::tech_mode_color(colour)) colour = mainwin::live::kWhite;

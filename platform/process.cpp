@@ -1,15 +1,23 @@
 #include "platform/process.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 
 namespace platform::process {
 
-Stage run_and_wait(const QString& program, const QStringList& args) {
+Stage run_and_wait(const QString& program, const QStringList& args, Wait wait) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.setInputChannelMode(QProcess::ForwardedInputChannel);
     p.start(program, args, QIODevice::ReadOnly);
     if (!p.waitForStarted(-1)) return Stage::Running;
+    if (wait == Wait::Painting && QCoreApplication::instance()) {
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return p.state() == QProcess::NotRunning ? Stage::Done : Stage::TimedOut;
+    }
     if (!p.waitForFinished(-1)) return Stage::TimedOut;
     return Stage::Done;
 }

@@ -113,6 +113,8 @@ class TestDiagnostics : public QObject {
         }
         w->diagnostics_timing().noise_collect_ms = 150;
         w->diagnostics_timing().gain_readings = 3;
+        // Word 24 (bits 3 and 4): the Misc menu's tasks run, nothing else changes.
+        vrk::test::set_tech_mode(QStringLiteral("d"));
         link->clear_log();
         p->gmbs.clear();
         trace.clear();
@@ -340,7 +342,7 @@ private slots:
         vrk::test::set_tech_mode(QStringLiteral("b")); // word 30: bit 1 set
         p->gmb_answers = {0};
         w->dispatch_task(task::kMiscNoiseEngineering);
-        vrk::test::set_tech_mode(QStringLiteral("none"));
+        vrk::test::set_tech_mode(QStringLiteral("d"));
 
         const QByteArrayList sent = link->commands();
         QVERIFY(!sent.contains("XZ0"));
@@ -595,7 +597,7 @@ private slots:
         BoxWatch noise;
         watch_box(QStringLiteral("noise_test_result.png"), noise);
         w->dispatch_task(task::kMiscNoiseRaw);
-        vrk::test::set_tech_mode(QStringLiteral("none"));
+        vrk::test::set_tech_mode(QStringLiteral("d"));
         QVERIFY(noise.seen);
         QVERIFY(noise.fixed_pitch);
         QVERIFY(noise.text.contains(QStringLiteral(" MUnc(k=2):")));

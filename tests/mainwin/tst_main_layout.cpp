@@ -44,7 +44,8 @@ class TestMainLayout : public QObject, public vrk::test::MainFixture {
     // Loaded and laid out at an inner size in pixels.
     void load_at(int w_px, int h_px) {
         load();
-        w->resize(w_px, h_px);
+        // The menu bar stands above the inner area.
+        w->resize(w_px, h_px + w->contentsMargins().top());
         w->layout_main_window();
     }
     void relayout_with(const std::function<void(mainwin::ViewState&)>& change) {
