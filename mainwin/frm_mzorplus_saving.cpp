@@ -168,7 +168,8 @@ void frm_mzorplus::toggle_saving() {
         return;
     }
     if (im2_mode_) return; // IM2 decides
-    if (cb_halt_saving->isVisible() && cb_halt_saving->isEnabled()) {
+    // The box's own visibility, whether or not the window is on the screen.
+    if (!cb_halt_saving->isHidden() && cb_halt_saving->isEnabled()) {
         // Stop: the file keeps its rows, and unless names are asked for an
         // empty one waits for the next start.
         saving_active_ = false;

@@ -84,7 +84,7 @@ std::optional<GraphRow> parse_graph_row(const QString& line) {
     if (f.size() != 4) return std::nullopt;
     bool ok = false;
     const qlonglong ticks = f[0].toLongLong(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || f[0].trimmed() != f[0]) return std::nullopt;
     GraphRow row;
     row.ticks = ticks;
     for (size_t i = 0; i < 3; ++i)
