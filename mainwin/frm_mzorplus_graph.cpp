@@ -111,6 +111,7 @@ Long frm_mzorplus::graph_back_color() const {
 // ---- The plotting step --------------------------------------------------------------------------
 
 void frm_mzorplus::plot_sample(const mainwin::live::EcReply& sample, bool saved) {
+    sweep_.counter_read = true;
     if (layout::check_is_on(cb_stop_graphing)) return;
     const bool time_axis = view_.time_axis();
     const bool no_erase = layout::check_is_on(cb_no_erase);
@@ -177,7 +178,10 @@ void frm_mzorplus::draw_channels(const std::array<QString, 3>& fields, double x_
 
 void frm_mzorplus::restart_screen(bool honour_clear, bool new_start) {
     const double sps = view_.seconds_per_screen;
-    if (new_start) sweep_.start_ticks = tick_counter_;
+    if (new_start) {
+        sweep_.start_ticks = tick_counter_;
+        sweep_.started = sweep_.counter_read;
+    }
     sweep_.end_ticks =
         graph::end_ticks_of(sweep_.start_ticks, sps, static_cast<double>(modelzorp::tick_rate()));
     if (!layout::check_is_on(cb_no_erase))
@@ -262,13 +266,12 @@ void frm_mzorplus::replay_graph_file() {
     // through its yield) starts over at its next check.
     if (++sweep_.replay_counter != 1) return;
     replay_pending_ = false;
-    draw_graph_frame();
     if (graph_file_number_ == 0) {
-        // No graph file: the picture stays as it is drawn live.
+        // No graph file: the picture stays as it was drawn live.
         sweep_.replay_counter = 0;
-        pic->flush();
         return;
     }
+    draw_graph_frame();
     set_graphing_gate(mainwin::GraphingGate::kSaveAndClose);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const double rate = static_cast<double>(modelzorp::tick_rate());

@@ -24,7 +24,7 @@ Restart restart_decision(const SweepState& s, bool time_axis, int64_t ticks, boo
     if (s.clear_request) return Restart::ClearRequest;
     if (!time_axis) return Restart::None;
     if (s.start_ticks > ticks) return Restart::CounterBack;
-    if (s.start_ticks == 0) return Restart::FirstStart;
+    if (!s.started) return Restart::FirstStart;
     if (s.end_ticks < static_cast<double>(ticks))
         return single_screen ? Restart::SingleScreenEnd : Restart::SweepFull;
     return Restart::None;

@@ -22,7 +22,11 @@ namespace mainwin::graph {
 
 // The graph's own state beside the view state.
 struct SweepState {
-    int64_t start_ticks = 0;    // tick counter at the start of the sweep; 0 until the first start
+    int64_t start_ticks = 0; // tick counter at the start of the sweep
+    // A sweep has started on a counter read from the instrument (a flag,
+    // not start ticks 0: an instrument just powered up does count from 0).
+    bool started = false;
+    bool counter_read = false;  // a sample has given the tick counter
     double end_ticks = 0;       // start ticks + seconds per screen x the tick rate
     double x = 0;               // horizontal position of the last point; 0 at a new sweep
     double pixel_width = 0;     // one pixel of the graph in its horizontal units

@@ -137,50 +137,56 @@ private slots:
     void restart_order_data() {
         QTest::addColumn<bool>("clear");
         QTest::addColumn<bool>("time_axis");
+        QTest::addColumn<bool>("started");
         QTest::addColumn<qint64>("start");
         QTest::addColumn<qint64>("ticks");
         QTest::addColumn<bool>("single");
         QTest::addColumn<Restart>("expected");
         // 10 s a screen: a sweep ends 78125 ticks after its start.
         QTest::newRow("clear first, even in X-Y")
-            << true << false << qint64(0) << qint64(5) << false << Restart::ClearRequest;
+            << true << false << true << qint64(0) << qint64(5) << false << Restart::ClearRequest;
         QTest::newRow("clear before a full sweep")
-            << true << true << qint64(100) << qint64(900000) << true << Restart::ClearRequest;
+            << true << true << true << qint64(100) << qint64(900000) << true
+            << Restart::ClearRequest;
         QTest::newRow("X-Y never restarts")
-            << false << false << qint64(900000) << qint64(5) << false << Restart::None;
-        QTest::newRow("counter went back")
-            << false << true << qint64(900000) << qint64(5) << false << Restart::CounterBack;
+            << false << false << true << qint64(900000) << qint64(5) << false << Restart::None;
+        QTest::newRow("counter went back") << false << true << true << qint64(900000) << qint64(5)
+                                           << false << Restart::CounterBack;
         QTest::newRow("counter back before first start")
-            << false << true << qint64(0) << qint64(-1) << false << Restart::CounterBack;
-        QTest::newRow("first start")
-            << false << true << qint64(0) << qint64(125000) << false << Restart::FirstStart;
+            << false << true << false << qint64(0) << qint64(-1) << false << Restart::CounterBack;
+        QTest::newRow("started on a counter of 0")
+            << false << true << true << qint64(0) << qint64(5) << false << Restart::None;
+        QTest::newRow("first start") << false << true << false << qint64(0) << qint64(125000)
+                                     << false << Restart::FirstStart;
         QTest::newRow("within the sweep")
-            << false << true << qint64(100) << qint64(78225) << false << Restart::None;
+            << false << true << true << qint64(100) << qint64(78225) << false << Restart::None;
         QTest::newRow("sweep full")
-            << false << true << qint64(100) << qint64(78226) << false << Restart::SweepFull;
-        QTest::newRow("single screen full")
-            << false << true << qint64(100) << qint64(78226) << true << Restart::SingleScreenEnd;
+            << false << true << true << qint64(100) << qint64(78226) << false << Restart::SweepFull;
+        QTest::newRow("single screen full") << false << true << true << qint64(100) << qint64(78226)
+                                            << true << Restart::SingleScreenEnd;
         // Near 2^32 a single-precision start (4294967296) would lie after
         // the counter and restart on every sample.
-        QTest::newRow("near 2^32") << false << true << qint64(4294967000LL) << qint64(4294967001LL)
-                                   << false << Restart::None;
-        QTest::newRow("across 2^32") << false << true << qint64(4294967000LL)
+        QTest::newRow("near 2^32") << false << true << true << qint64(4294967000LL)
+                                   << qint64(4294967001LL) << false << Restart::None;
+        QTest::newRow("across 2^32") << false << true << true << qint64(4294967000LL)
                                      << qint64(4294967296LL + 3000) << false << Restart::None;
         QTest::newRow("full across 2^32")
-            << false << true << qint64(4294967000LL) << qint64(4294967000LL + 78126) << false
-            << Restart::SweepFull;
+            << false << true << true << qint64(4294967000LL) << qint64(4294967000LL + 78126)
+            << false << Restart::SweepFull;
         // A day and a half of uptime: single precision steps 128 ticks there.
-        QTest::newRow("day and a half") << false << true << qint64(1012500001LL)
+        QTest::newRow("day and a half") << false << true << true << qint64(1012500001LL)
                                         << qint64(1012500002LL) << false << Restart::None;
     }
     void restart_order() {
         QFETCH(bool, clear);
         QFETCH(bool, time_axis);
+        QFETCH(bool, started);
         QFETCH(qint64, start);
         QFETCH(qint64, ticks);
         QFETCH(bool, single);
         QFETCH(Restart, expected);
         graph::SweepState s;
+        s.started = started;
         s.clear_request = clear;
         s.start_ticks = start;
         s.end_ticks = graph::end_ticks_of(start, 10, 7812.5);
