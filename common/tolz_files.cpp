@@ -162,16 +162,25 @@ QString read_line(Integer n) {
     if (of.mode != kInput) throw FileError(54, QStringLiteral("Bad file mode"));
     QFileDevice& file = *of.device;
     if (file.atEnd()) throw FileError(62, QStringLiteral("Input past end of file"));
+    // Looks ahead a block at a time for the line end rather than reading
+    // a character at a time: a replay reads many thousands of lines.
     QByteArray line;
-    char c;
-    while (file.getChar(&c)) {
-        if (c == '\r') {
-            char next;
-            if (file.peek(&next, 1) == 1 && next == '\n') file.getChar(&next);
-            break;
+    for (;;) {
+        const QByteArray ahead = file.peek(128);
+        if (ahead.isEmpty()) break;
+        qsizetype end = 0;
+        while (end < ahead.size() && ahead[end] != '\r' && ahead[end] != '\n')
+            ++end;
+        line += ahead.left(end);
+        if (end == ahead.size()) {
+            file.skip(end);
+            continue;
         }
-        if (c == '\n') break;
-        line += c;
+        // CR LF is one line end, also when the LF is in the next block.
+        file.skip(end + 1);
+        char next;
+        if (ahead[end] == '\r' && file.peek(&next, 1) == 1 && next == '\n') file.skip(1);
+        break;
     }
     if (file.error() != QFileDevice::NoError)
         throw FileError(57, QStringLiteral("Device I/O error"));

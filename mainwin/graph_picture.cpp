@@ -42,14 +42,6 @@ void GraphPicture::set_scale(double left, double width, double top, double heigh
     height_ = height != 0 ? height : 1;
 }
 
-int GraphPicture::columns() const {
-    return std::max(1, contentsRect().width());
-}
-
-int GraphPicture::rows() const {
-    return std::max(2, contentsRect().height());
-}
-
 int GraphPicture::column_of(double x) const {
     return held_pixel((x - left_) * columns() / width_);
 }
@@ -68,7 +60,9 @@ QPoint GraphPicture::pixel(double x, double y) const {
 }
 
 void GraphPicture::fit_image() {
-    const QSize want(columns(), rows());
+    columns_ = std::max(1, contentsRect().width());
+    rows_ = std::max(2, contentsRect().height());
+    const QSize want(columns_, rows_);
     if (image_.size() == want) return;
     if (painter_.isActive()) painter_.end();
     image_ = QImage(want, QImage::Format_RGB32);
@@ -77,8 +71,9 @@ void GraphPicture::fit_image() {
 }
 
 QPainter& GraphPicture::painter() {
-    fit_image();
+    // The size is checked as painting starts: a new size ends the painter.
     if (!painter_.isActive()) {
+        fit_image();
         painter_.begin(&image_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
     }
@@ -159,6 +154,7 @@ void GraphPicture::paintEvent(QPaintEvent* e) {
 
 void GraphPicture::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
+    if (painter_.isActive()) painter_.end();
     fit_image();
     update();
 }

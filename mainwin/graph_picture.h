@@ -27,8 +27,8 @@ public:
     double scale_height() const { return height_; }
 
     // The drawing area in pixels (at least 1 x 2).
-    int columns() const;
-    int rows() const;
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
     // The nearest column and row of a position (halves up).
     int column_of(double x) const;
     int row_of(double y) const;
@@ -69,6 +69,9 @@ private:
     QRect dirty_;
     Long back_ = 0xFFFFFF;
     double left_ = 0, width_ = 1, top_ = 0, height_ = 1;
+    // The drawing area's size, kept as the widget's size changes: the
+    // drawing asks for it at every point.
+    int columns_ = 1, rows_ = 2;
 };
 
 // The black tick marks around the graph, on the window beneath it: 11 on
