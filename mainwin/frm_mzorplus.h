@@ -284,6 +284,8 @@ private:
     // Asks for a replay from the event loop (after a new size, say).
     void request_replay();
     Long graph_back_color() const;
+    // prepare_data_file with the save options as they were last read.
+    bool open_next_data_file(bool ask);
     // The data file's header, and the Save button for the prepared file.
     void write_data_header();
     void show_save_button_prepared();

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace graph = mainwin::graph;
@@ -202,7 +203,7 @@ void frm_mzorplus::restart_screen(bool honour_clear, bool new_start) {
         lb_graph_time_end->hide();
     }
     // 1 falls on the last pixel row.
-    const double pixel_height = 1.0 / (pic->rows() - 1);
+    const double pixel_height = 1.0 / std::max(1, pic->rows() - 1);
     if (view_.time_axis()) {
         pic->set_scale(0, sps, 0, 1 + pixel_height);
     } else {

@@ -106,6 +106,10 @@ bool frm_mzorplus::prepare_data_file(bool ask) {
     saver_.options = read_save_options();
     im2_mode_ = saver_.options.logic_io_save;
     saver_.pacing.period_ms = saver_.options.save_rate_s * 1000;
+    return open_next_data_file(ask);
+}
+
+bool frm_mzorplus::open_next_data_file(bool ask) {
     close_data_file();
 
     DataFile& f = data_file_;
@@ -194,7 +198,10 @@ void frm_mzorplus::toggle_saving() {
 void frm_mzorplus::gate_saving_by_im2(Integer word) {
     const saving::Im2Gate::Step s = saver_.im2.step(word, saver_.options.event_save);
     saving_active_ = s.active;
-    if (s.new_file) prepare_data_file(false);
+    // While IM2 is 0 the waiting file is replaced on every pass, so each
+    // file starts with the last pass before IM2 rose. The mode and options
+    // stay those of the last preparation, and the poll stays fast.
+    if (s.new_file) open_next_data_file(false);
     saver_.then_active = s.then;
 }
 

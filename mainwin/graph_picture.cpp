@@ -24,15 +24,10 @@ int held_pixel(double v) {
 
 } // namespace
 
-GraphPicture::GraphPicture(QWidget* parent) : QFrame(parent) {
+GraphPicture::GraphPicture(QWidget* parent) : OffscreenPicture(parent) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    fit_image();
-}
-
-GraphPicture::~GraphPicture() {
-    if (painter_.isActive()) painter_.end();
+    set_back_colour(0xFFFFFF);
 }
 
 void GraphPicture::set_scale(double left, double width, double top, double height) {
@@ -59,49 +54,16 @@ QPoint GraphPicture::pixel(double x, double y) const {
     return QPoint(column_of(x), row_of(y));
 }
 
-void GraphPicture::fit_image() {
-    columns_ = std::max(1, contentsRect().width());
-    rows_ = std::max(2, contentsRect().height());
-    const QSize want(columns_, rows_);
-    if (image_.size() == want) return;
-    if (painter_.isActive()) painter_.end();
-    image_ = QImage(want, QImage::Format_RGB32);
-    image_.fill(tw::color_from_bgr(back_));
-    dirty_ = image_.rect();
-}
-
-QPainter& GraphPicture::painter() {
-    // The size is checked as painting starts: a new size ends the painter.
-    if (!painter_.isActive()) {
-        fit_image();
-        painter_.begin(&image_);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-    }
-    return painter_;
-}
-
-void GraphPicture::touch(const QRect& r) {
-    dirty_ |= r.normalized().adjusted(-1, -1, 1, 1) & image_.rect();
-}
-
-void GraphPicture::clear(Long back) {
-    back_ = back;
-    if (painter_.isActive()) painter_.end();
-    fit_image();
-    image_.fill(tw::color_from_bgr(back_));
-    dirty_ = image_.rect();
-}
-
 void GraphPicture::fill_box(double x1, double y1, double x2, double y2, Long bgr) {
     const QRect box = QRect(pixel(x1, y1), pixel(x2, y2)).normalized();
-    painter().fillRect(box & image_.rect(), tw::color_from_bgr(bgr));
+    painter().fillRect(box & picture_rect(), tw::color_from_bgr(bgr));
     touch(box);
 }
 
 void GraphPicture::fill_columns(int first, int last, Long bgr) {
     if (first > last) std::swap(first, last);
-    const QRect band(first, 0, last - first + 1, image_.height());
-    painter().fillRect(band & image_.rect(), tw::color_from_bgr(bgr));
+    const QRect band(first, 0, last - first + 1, rows());
+    painter().fillRect(band & picture_rect(), tw::color_from_bgr(bgr));
     touch(band);
 }
 
@@ -116,8 +78,8 @@ void GraphPicture::draw_line(double x1, double y1, double x2, double y2, Long bg
 void GraphPicture::draw_column(int column, Long bgr) {
     QPainter& p = painter();
     p.setPen(QPen(tw::color_from_bgr(bgr), 0));
-    p.drawLine(column, 0, column, image_.height() - 1);
-    touch(QRect(column, 0, 1, image_.height()));
+    p.drawLine(column, 0, column, rows() - 1);
+    touch(QRect(column, 0, 1, rows()));
 }
 
 void GraphPicture::draw_inverted_line(double x1, double y1, double x2, double y2) {
@@ -128,35 +90,6 @@ void GraphPicture::draw_inverted_line(double x1, double y1, double x2, double y2
     p.drawLine(a, b);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     touch(QRect(a, b));
-}
-
-void GraphPicture::flush() {
-    if (painter_.isActive()) painter_.end();
-    if (!dirty_.isEmpty()) update(dirty_.translated(contentsRect().topLeft()));
-    dirty_ = QRect();
-}
-
-const QImage& GraphPicture::image() {
-    if (painter_.isActive()) painter_.end();
-    fit_image();
-    return image_;
-}
-
-void GraphPicture::paintEvent(QPaintEvent* e) {
-    if (painter_.isActive()) painter_.end();
-    fit_image();
-    QPainter p(this);
-    const QRect inner = contentsRect();
-    const QRect area = e->rect() & inner;
-    if (!area.isEmpty()) p.drawImage(area, image_, area.translated(-inner.topLeft()));
-    drawFrame(&p);
-}
-
-void GraphPicture::resizeEvent(QResizeEvent* e) {
-    QFrame::resizeEvent(e);
-    if (painter_.isActive()) painter_.end();
-    fit_image();
-    update();
 }
 
 // ---- Tick marks ------------------------------------------------------------------------------

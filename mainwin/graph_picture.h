@@ -1,22 +1,20 @@
 #pragma once
-// The main window's graph: a picture kept off screen, drawn in the graph's
-// own units (a scale of left edge, width, top edge and height, as the
-// window sets it); a paint only copies the picture. A new size starts the
-// picture blank; the window draws it again from the graph file.
+// The main window's graph: an off-screen picture drawn in the graph's own
+// units (a scale of left edge, width, top edge and height, as the window
+// sets it); a paint only copies the picture. A new size starts the picture
+// blank; the window draws it again from the graph file.
+#include "common/offscreen_picture.h"
 #include "common/types.h"
 
-#include <QFrame>
-#include <QImage>
-#include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QWidget>
 
 namespace mainwin {
 
-class GraphPicture : public QFrame {
+class GraphPicture : public OffscreenPicture {
 public:
     explicit GraphPicture(QWidget* parent = nullptr);
-    ~GraphPicture() override;
 
     // The units of the drawing area: x runs from left to left + width
     // across its columns, y from top to top + height down its rows.
@@ -26,18 +24,12 @@ public:
     double scale_top() const { return top_; }
     double scale_height() const { return height_; }
 
-    // The drawing area in pixels (at least 1 x 2).
-    int columns() const { return columns_; }
-    int rows() const { return rows_; }
     // The nearest column and row of a position (halves up).
     int column_of(double x) const;
     int row_of(double y) const;
     // The graph position of a point of the widget.
     QPointF position_at(const QPointF& widget_point) const;
 
-    // The whole picture in the colour (BGR), which stays its back colour.
-    void clear(Long back);
-    Long back() const { return back_; }
     // The filled box of columns and rows from (x1, y1) to (x2, y2), both
     // corners included; fill_columns does the same for whole columns.
     void fill_box(double x1, double y1, double x2, double y2, Long bgr);
@@ -48,30 +40,10 @@ public:
     // Lines that invert the pixels under them, instead of drawing in a colour.
     void draw_inverted_line(double x1, double y1, double x2, double y2);
 
-    // Shows what was drawn since the last flush.
-    void flush();
-
-    // The picture as it stands.
-    const QImage& image();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
-    void fit_image();
-    QPainter& painter();
     QPoint pixel(double x, double y) const;
-    void touch(const QRect& r);
 
-    QImage image_;
-    QPainter painter_;
-    QRect dirty_;
-    Long back_ = 0xFFFFFF;
     double left_ = 0, width_ = 1, top_ = 0, height_ = 1;
-    // The drawing area's size, kept as the widget's size changes: the
-    // drawing asks for it at every point.
-    int columns_ = 1, rows_ = 2;
 };
 
 // The black tick marks around the graph, on the window beneath it: 11 on

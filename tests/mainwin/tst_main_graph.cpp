@@ -102,7 +102,7 @@ class TestMainGraph : public QObject, public vrk::test::MainFixture {
     void set_ticks(uint32_t ticks) {
         link->with([&](sim::Instrument& in) { sim::set_tick_count(in, ticks, sim::now_ms()); });
     }
-    QRgb back() const { return tw::color_from_bgr(w->pic->back()).rgb(); }
+    QRgb back() const { return tw::color_from_bgr(w->pic->back_colour()).rgb(); }
     void shoot(const char* name) {
         QCoreApplication::processEvents();
         QPixmap shot;
@@ -219,7 +219,13 @@ private slots:
             QVERIFY(
                 pixels_of(replayed, tw::color_from_bgr(w->view().channels[i].trace_colour).rgb()) >
                 (dots ? 50 : 100));
-        if (!dots) shoot("main_graph_sweep.png");
+        if (dots) return;
+        shoot("main_graph_sweep.png");
+        // The next sweep runs over this one, erasing just ahead of itself.
+        poll_for(1400);
+        shoot("main_graph_second_sweep.png");
+        const QImage next = w->pic->image();
+        QVERIFY(pixels_of(next, qRgb(255, 0, 0)) >= next.height() - 2);
     }
 
     void x_y_plot_with_its_grid() {
@@ -321,7 +327,7 @@ private slots:
         // Ctrl on the graph: its back colour, 15 (white) + 1 = 0.
         QTest::mouseClick(w->pic, Qt::LeftButton, Qt::ControlModifier, at);
         QCOMPARE(w->view().graph_colour, Integer(0));
-        QCOMPARE(w->pic->back(), Long(0));
+        QCOMPARE(w->pic->back_colour(), Long(0));
         QCOMPARE(
             platform::settings::get("MZorPlus-COM1", "Graphing Settings", "Graphing Backcolor"),
             QStringLiteral("0"));

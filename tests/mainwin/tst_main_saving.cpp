@@ -163,6 +163,10 @@ private slots:
         for (const QString& r : rows)
             QVERIFY2(kRow.match(r).hasMatch(), qPrintable(r));
         QVERIFY(rows.last().startsWith(w->seconds_text() + u','));
+        // For a person to open as a spreadsheet.
+        const QString kept = vrk::test::output_dir() + QStringLiteral("/saved_samples.csv");
+        QFile::remove(kept);
+        QFile::copy(file(0), kept);
 
         // Stop: the file keeps its rows and an empty one waits.
         w->toggle_saving();
