@@ -15,6 +15,7 @@
 #include "sim/simulator.h"
 #include "tests/support/scripted_prompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 using vrk::test::ScriptedPrompter;
 namespace tw = platform::twips;
@@ -343,6 +345,23 @@ private slots:
                  QStringLiteral("11,15,400,1600,1,1"));
         QCOMPARE(platform::settings::get("MZorPlus-COM1", "Graphing Settings", "A-CHANNEL2"),
                  QStringLiteral("14,0,3400,4600,1,1"));
+        QCOMPARE(w->gate().depth(), Integer(0));
+
+        // Ctrl, Alt and Shift with the right button: the technician
+        // password, asked with the graphing gate closed.
+        QString asked;
+        bool gate_closed = false;
+        QTimer::singleShot(100, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                asked = box->windowTitle();
+                gate_closed = !w->gate().is_open();
+                box->close();
+            }
+        });
+        QTest::mouseClick(w->lb_data[2], Qt::RightButton,
+                          Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(asked, QStringLiteral("Enter Password"));
+        QVERIFY(gate_closed);
         QCOMPARE(w->gate().depth(), Integer(0));
     }
 
