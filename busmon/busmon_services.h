@@ -31,4 +31,6 @@ public:
     virtual std::optional<double> row_start_ms() = 0;
     // The row of this cycle, without its line end.
     virtual void write_row(const QString& row) = 0;
+    // The record table was rebuilt (its columns may have changed).
+    virtual void records_rebuilt(frm_demobuszor& window) { (void)window; }
 };

@@ -4,6 +4,7 @@
 #include "common/tolz_text.h"
 #include "platform/bgr.h"
 
+#include <QRandomGenerator>
 #include <cmath>
 
 namespace demobuszor_bas {
@@ -23,13 +24,15 @@ constexpr Long kRed = rgb(255, 0, 0);
 constexpr Long kYellow = rgb(255, 255, 0);
 constexpr Long kGreen = rgb(0, 255, 0);
 
-// The stored numbers are the platform's standard text of a Single with "."
-// as the decimal point, so that they read back whatever the locale.
-QString dot_text(Single v) {
-    QString t = tolz::single_text(v);
+QString with_dot(QString t) {
     const QString dec = tolz::number_separators().decimal;
     if (dec != QLatin1String(".")) t.replace(dec, QStringLiteral("."));
     return t;
+}
+
+QRandomGenerator& colour_source() {
+    static QRandomGenerator source(QRandomGenerator::system()->generate());
+    return source;
 }
 
 std::optional<Single> single_of(const QString& text) {
@@ -53,6 +56,20 @@ Long palette_colour(int index) {
 
 void ensure_limits_differ(ChannelRecord& record) {
     if (record.upper_limit == record.lower_limit) record.upper_limit = record.lower_limit + 1;
+}
+
+void set_graphing(ChannelRecord& record, bool ticked, Integer working_index) {
+    record.colour_index = ticked ? working_index : Integer(0);
+    record.colour = ticked ? palette_colour(working_index) : 0;
+    record.graph_flag = ticked;
+}
+
+std::optional<Single> limit_number(const QString& text) {
+    const auto v = tolz::to_double(text);
+    if (!v) return std::nullopt;
+    const auto s = static_cast<Single>(*v);
+    if (!std::isfinite(s)) return std::nullopt;
+    return s;
 }
 
 QString settings_key(const ChannelRecord& record) {
@@ -187,6 +204,27 @@ bool PollClock::refresh_due(double now) {
 
 QString rate_text(double hz) {
     return tolz::format_pattern(hz, QStringLiteral("###.00 Hz"));
+}
+
+QString dot_text(Single v) {
+    return with_dot(tolz::single_text(v));
+}
+
+QString dot_pattern(double value, const QString& pattern) {
+    return with_dot(tolz::format_pattern(value, pattern));
+}
+
+Integer colour_index_of(double r) {
+    const double index = tolz::round_half_even(1 + 14 * r);
+    return static_cast<Integer>(numz::clamp_value(index, 1, 15));
+}
+
+Integer draw_colour_index() {
+    return colour_index_of(colour_source().generateDouble());
+}
+
+void seed_colour_draw(uint32_t seed) {
+    colour_source().seed(seed);
 }
 
 } // namespace demobuszor_bas

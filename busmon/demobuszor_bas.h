@@ -17,6 +17,9 @@ namespace demobuszor_bas {
 inline const QString kSettingsSection = QStringLiteral("buszor-Demo");
 inline const QString kIdStringKey = QStringLiteral("ID String");
 inline const QString kSecondsPerScreenKey = QStringLiteral("Seconds Per Screen");
+inline const QString kBaseExecutableKey = QStringLiteral("Base-Executable");
+// The title of the bus monitor's own message boxes.
+inline const QString kMessageTitle = QStringLiteral("buszor Demo");
 
 // A previous value of this or more means "no value yet".
 inline constexpr Single kNoValue = 1000000.0f;
@@ -51,6 +54,15 @@ Long palette_colour(int index);
 
 // When the two limits are equal, upper := lower + 1.
 void ensure_limits_differ(ChannelRecord& record);
+
+// What a ticked or cleared "graph" box stores in a record: the working
+// colour index, its colour and the graph flag set; or index 0, black and the
+// flag cleared.
+void set_graphing(ChannelRecord& record, bool ticked, Integer working_index);
+
+// A limit as typed: a number in the user's number format that a Single can
+// hold; none for any other text.
+std::optional<Single> limit_number(const QString& text);
 
 // The record's settings key: ID, "-CHANNEL-", name ("A-CHANNEL-2", "EFF-CHANNEL-B/A").
 QString settings_key(const ChannelRecord& record);
@@ -120,5 +132,21 @@ struct PollClock {
 
 // The poll rate as the rate label shows it ("###.00 Hz").
 QString rate_text(double hz);
+
+// The platform's standard text of a Single with "." as the decimal point
+// whatever the user's separators, so that stored numbers read back.
+QString dot_text(Single v);
+// A value formatted with a pattern of tolz::format_pattern, with "." as the
+// decimal point whatever the user's separators: the efficiency labels, whose
+// text is read back as the value, and the data files.
+QString dot_pattern(double value, const QString& pattern);
+
+// The colour index a "graph" check box draws from r in [0, 1): the nearest
+// whole number (halves to even) to 1 + 14 r, so 1 to 15.
+Integer colour_index_of(double r);
+// A new colour index from the module's random source.
+Integer draw_colour_index();
+// Seeds the random source (it starts from a seed of the system's).
+void seed_colour_draw(uint32_t seed);
 
 } // namespace demobuszor_bas

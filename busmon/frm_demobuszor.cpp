@@ -1,6 +1,7 @@
 #include "busmon/frm_demobuszor.h"
 
 #include "busmon/bus_label.h"
+#include "busmon/bus_widgets.h"
 #include "busmon/busmon_services.h"
 #include "busmon/sweep_graph.h"
 #include "common/data_dir.h"
@@ -79,8 +80,6 @@ const char* const kTitleCaptions[7] = {"CH1", "CH2", "CH3", "LO", "IM", "LI", "E
 const char* const kFileCaptions[8] = {
     "&Add ID", "&Delete ID", "-", "Points", "-", "Show Effiency Calculation(s)", "-", "E&xit"};
 
-const QString kMessageTitle = QStringLiteral("buszor Demo");
-
 QString truth_text(bool b) {
     return b ? QStringLiteral("True") : QStringLiteral("False");
 }
@@ -132,13 +131,6 @@ QFrame* load_square(std::vector<QFrame*>& array, int index) {
     return f;
 }
 
-template <class W> void set_bounds(W* w, double left, double top, double width, double height) {
-    layout::set_left(w, left);
-    layout::set_top(w, top);
-    layout::set_width(w, width);
-    layout::set_height(w, height);
-}
-
 // The design member of a label array, hidden until it is placed; a boxed
 // label (a value) has a border and a filled background.
 template <class L>
@@ -152,7 +144,7 @@ L* design_label(QWidget* parent, const char* name, Qt::Alignment align, int widt
         l->setIndent(3);
         l->setAutoFillBackground(true);
     }
-    set_bounds(l, 0, 0, width, height);
+    bus_widgets::place(l, 0, 0, width, height);
     l->hide();
     return l;
 }
@@ -205,7 +197,7 @@ void frm_demobuszor::make_controls() {
 
     auto* button = new QPushButton(client);
     button->setObjectName(QStringLiteral("btn_function_0"));
-    set_bounds(button, 60, 60, kButtonWidth, kButtonHeight);
+    bus_widgets::place(button, 60, 60, kButtonWidth, kButtonHeight);
     btn_function.push_back(button);
 
     lb_name.push_back(design_label<BusLabel>(client, "lb_name_0", Qt::AlignRight, kNameWidth,
@@ -224,17 +216,17 @@ void frm_demobuszor::make_controls() {
 
     const double lamp = kNameHeight / 3.0;
     QFrame* status = make_square(client, QStringLiteral("sh_status_0"));
-    set_bounds(status, 0, 0, lamp, lamp);
+    bus_widgets::place(status, 0, 0, lamp, lamp);
     sh_status.push_back(status);
 
     QFrame* io = make_square(client, QStringLiteral("pic_io_0"));
-    set_bounds(io, 0, 0, 0.75 * kUnitHeight, 0.75 * kUnitHeight);
+    bus_widgets::place(io, 0, 0, 0.75 * kUnitHeight, 0.75 * kUnitHeight);
     pic_io.push_back(io);
 
     auto* title = new QLabel(client);
     title->setObjectName(QStringLiteral("lb_title_0"));
     title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    set_bounds(title, 0, kTitleTop, kTitleWidth, kTitleHeight);
+    bus_widgets::place(title, 0, kTitleTop, kTitleWidth, kTitleHeight);
     lb_title.push_back(title);
 
     auto* div = new QFrame(client);
@@ -250,7 +242,7 @@ void frm_demobuszor::make_controls() {
     lb_hz = new QLabel(client);
     lb_hz->setObjectName(QStringLiteral("lb_hz"));
     lb_hz->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    set_bounds(lb_hz, 60, 0, kHzWidth, kHzHeight);
+    bus_widgets::place(lb_hz, 60, 0, kHzWidth, kHzHeight);
 
     tmr_data = new QTimer(this);
     tmr_data->setObjectName(QStringLiteral("tmr_data"));
@@ -415,17 +407,10 @@ void frm_demobuszor::hide_unused_controls(int n) {
 }
 
 void frm_demobuszor::set_label_back(QLabel* label, const ChannelRecord& record) {
-    QPalette pal = label->palette();
-    if (record.colour_index != 0) {
-        const QColor back = tw::color_from_bgr(record.colour);
-        pal.setColor(QPalette::Window, back);
-        // Dark colours get white digits, so the value stays readable.
-        pal.setColor(QPalette::WindowText, back.lightness() < 110 ? Qt::white : Qt::black);
-    } else {
-        pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-        pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
-    }
-    label->setPalette(pal);
+    if (record.colour_index != 0)
+        bus_widgets::paint_back(label, record.colour);
+    else
+        bus_widgets::paint_button_face(label);
 }
 
 void frm_demobuszor::rebuild_records() {
@@ -467,6 +452,7 @@ void frm_demobuszor::rebuild_records() {
     rebuilding_ = false;
     arrange_controls();
     tmr_data->setInterval(20 * n);
+    if (services_) services_->records_rebuilt(*this);
 }
 
 // ---- Layout ------------------------------------------------------------------------------------
@@ -532,12 +518,14 @@ void frm_demobuszor::arrange_controls() {
             layout::set_top(lb_data[size_t(i)], top);
             const double lamp_left = data_left + data_w + g;
             for (int j = 0; j < 3; ++j)
-                set_bounds(sh_status[size_t(3 * i + j)], lamp_left, top + j * lamp, lamp, lamp);
+                bus_widgets::place(sh_status[size_t(3 * i + j)], lamp_left, top + j * lamp, lamp,
+                                   lamp);
             layout::set_left(lb_unit[size_t(i)], lamp_left + lamp + g);
             layout::set_top(lb_unit[size_t(i)], top);
         }
         for (int b = 0; b < 16; ++b)
-            set_bounds(pic_io[size_t(16 * k + b)], box_left(b), top + (H - box) / 2, box, box);
+            bus_widgets::place(pic_io[size_t(16 * k + b)], box_left(b), top + (H - box) / 2, box,
+                               box);
         layout::set_left(lb_eff[size_t(k)], eff_left);
         layout::set_top(lb_eff[size_t(k)], top);
         layout::set_left(lb_eff_units[size_t(k)], eff_left + layout::width(lb_eff[size_t(k)]) + g);
@@ -563,7 +551,7 @@ void frm_demobuszor::arrange_controls() {
     const double graph_top = title_bottom + g + n * (H + g);
     const double graph_height = std::max(15.0, layout::height(client) - graph_top - g);
     const double graph_width = std::max(15.0, layout::width(client) - layout::width(b0) - 3 * g);
-    set_bounds(pic, name_left, graph_top, graph_width, graph_height);
+    bus_widgets::place(pic, name_left, graph_top, graph_width, graph_height);
     pic->clear();
 
     // Scale ticks on the window, a gap long, at every tenth of the graph's height.
@@ -655,6 +643,8 @@ void frm_demobuszor::poll_instrument(int k, bool refresh, QString& row, bool& ca
                    QStringLiteral("lv_graphing_data_flag=") + truth_text(lv_graphing_data_flag);
         req.title = kMessageTitle;
         platform::prompter().message_box(req);
+        // Empty fields keep the row's columns under their header.
+        row += QStringLiteral(",,,");
     }
     if (!refresh) return;
 
@@ -685,8 +675,7 @@ void frm_demobuszor::poll_efficiencies(bool refresh, QString& row) {
             efficiency_value(rec.multiplier, records_.records[size_t(num)].previous_value,
                              records_.records[size_t(den)].previous_value);
         // No value yet on either side: an empty field, never a ratio of the marker.
-        const QString text =
-            value ? tolz::format_pattern(*value, QStringLiteral("0.00")) : QString();
+        const QString text = value ? dot_pattern(*value, QStringLiteral("0.00")) : QString();
         if (refresh) show_text(lb_eff[size_t(e)], text);
         row += u',' + text;
         const auto shown = tolz::to_double_dot(text);
@@ -720,7 +709,7 @@ void frm_demobuszor::poll_round() {
     const std::optional<double> row_start = services_ ? services_->row_start_ms() : std::nullopt;
     QString row;
     if (row_start)
-        row = tolz::format_pattern((tolz::ms_clock() - *row_start) / 1000, QStringLiteral("#.000"));
+        row = dot_pattern((tolz::ms_clock() - *row_start) / 1000, QStringLiteral("#.000"));
 
     bool cal_blocked = false;
     const int n = records_.instrument_count();

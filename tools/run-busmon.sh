@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the bus monitor vrk-demobuszor and the instrument simulator zorsim,
-# starts three simulated instruments A, B and C on one line (paced at the
-# line's rate) and runs the bus monitor against them as COM1 at 115200 baud,
-# with a settings folder of its own; zorsim stops when the monitor ends.
+# Builds the bus monitor vrk-demobuszor, the main program vrk-mzorplus beside
+# it (an instrument's "Edit Zor+" button hands it over) and the instrument
+# simulator zorsim, starts three simulated instruments A, B and C on one line
+# (paced at the line's rate) and runs the bus monitor against them as COM1 at
+# 115200 baud, with a settings folder of its own; zorsim stops when the
+# monitor ends.
 # While it runs, "kill -USR2 <zorsim pid>" (printed below) makes instrument B
 # fall silent, and the next one brings it back. Needs what tools/run-demo.sh
 # installs; the build folder is "build", or VRK_BUILD_DIR.
@@ -11,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 build=${VRK_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)" --target vrk-demobuszor zorsim
+cmake --build "$build" -j "$(nproc)" --target vrk-demobuszor vrk-mzorplus zorsim
 
 . tools/sim-line.sh
 start_zorsim "$build" --id ABC --baud line --silence-switch B

@@ -15,7 +15,11 @@
 #include "tests/support/scripted_prompter.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -82,6 +86,15 @@ inline std::unique_ptr<frm_demobuszor> start_window(const QString& stored_ids,
     return w;
 }
 
+// One pass of the poll loop as a test drives it. A command restarts the
+// poll timer; it is stopped again, so that its tick never starts the
+// window's own loop under the test.
+inline bool pass(frm_demobuszor& w) {
+    const bool more = w.loop_pass();
+    w.tmr_data->stop();
+    return more;
+}
+
 // The system's millisecond counter moved on by whole slots when a test asks.
 class ShiftClock {
 public:
@@ -138,5 +151,20 @@ public:
         return ScriptedPrompter::gmb(req);
     }
 };
+
+// A picture of the window for a person to look at, in the test output
+// folder: under a real display the screen's own, frame and all.
+inline void save_picture(QWidget& w, const QString& name) {
+    QPixmap shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && w.screen()) {
+        QTest::qWait(300);
+        const QRect f = w.frameGeometry();
+        shot = w.screen()->grabWindow(0, f.x(), f.y(), f.width(), f.height());
+    }
+    if (shot.isNull()) shot = w.grab();
+    const QString path = vrk::test::output_dir() + u'/' + name;
+    QVERIFY(shot.save(path));
+    qInfo("picture: %s", qPrintable(path));
+}
 
 } // namespace bustest

@@ -9,10 +9,13 @@
 #include "common/tolz_text.h"
 #include "platform/bgr.h"
 #include "platform/settings_store.h"
+#include "tests/busmon/fake_line.h"
 
 #include <QStringList>
 
 using namespace demobuszor_bas;
+using bustest::FakeLine;
+using bustest::rebuild;
 using platform::twips::rgb;
 
 namespace {
@@ -22,25 +25,6 @@ QString stored(const QString& key) {
 }
 void store(const QString& key, const QString& value) {
     platform::settings::save(names::kMZorPlus, kSettingsSection, key, value);
-}
-
-// A line of instruments that answer from a table and log what was asked.
-struct FakeLine {
-    QStringList asked;
-    QMap<QString, QString> replies; // "<id><command>" -> reply; default below
-    QString operator()(const QString& command, const QString& id) {
-        asked << id + command;
-        const QString key = id + command;
-        if (replies.contains(key)) return replies[key];
-        if (command.startsWith("UN")) return "lb";
-        if (command.startsWith("FS")) return "10000";
-        if (command.startsWith("TY")) return "DCSB";
-        return QString();
-    }
-};
-
-RecordTable::RebuildResult rebuild(RecordTable& t, const QString& ids, bool eff, FakeLine& line) {
-    return t.rebuild(ids, eff, [&](const QString& c, const QString& id) { return line(c, id); });
 }
 
 } // namespace

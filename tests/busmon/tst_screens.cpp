@@ -1,14 +1,16 @@
 // Pictures of the bus monitor's window for a person to look at: three
-// instruments polled for a while with graphed channels, lamps and boxes, at
-// two window sizes. They land in the test output folder.
+// instruments polled for a while with graphed channels, lamps and boxes,
+// while saving, at two window sizes. They land in the test output folder.
 #include "tests/support/registry.h"
 
+#include "busmon/bus_parts.h"
 #include "busmon/sweep_graph.h"
 #include "common/tolz_time.h"
 #include "tests/busmon/bus_fixture.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 
 using bustest::Bus;
@@ -21,19 +23,7 @@ class TestScreens : public QObject {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms)
-            QVERIFY(w.loop_pass());
-    }
-
-    static void save(QWidget& w, const QString& name) {
-        // Under a real display the screen's own picture, with the frame and menus.
-        QPixmap shot;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && w.screen())
-            shot = w.screen()->grabWindow(0, w.frameGeometry().x(), w.frameGeometry().y(),
-                                          w.frameGeometry().width(), w.frameGeometry().height());
-        if (shot.isNull()) shot = w.grab();
-        const QString path = vrk::test::output_dir() + u'/' + name;
-        QVERIFY(shot.save(path));
-        qInfo("picture: %s", qPrintable(path));
+            QVERIFY(bustest::pass(w));
     }
 
 private slots:
@@ -64,19 +54,25 @@ private slots:
         for (const auto& g : graphed)
             tolz::save_setting(names::kMZorPlus, "buszor-Demo", g[0], g[1]);
         tolz::save_setting(names::kMZorPlus, "buszor-Demo", "Seconds Per Screen", "3");
-        auto w = start_window("ABC");
+        tolz::save_setting(names::kMZorPlus, "Directories", "Data Directory",
+                           vrk::test::work_dir());
+        // As the program has it, with its dialogs and data files installed;
+        // saving runs while the pictures are taken.
+        BusParts parts;
+        auto w = start_window("ABC", &parts);
+        w->btn_function[6]->click();
         w->resize(1280, 800);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->arrange_controls();
         poll_for(*w, 2200);
-        save(*w, "busmon-1280x800.png");
+        bustest::save_picture(*w, "busmon-1280x800.png");
 
         w->resize(1000, 560);
         QTRY_VERIFY(w->width() == 1000);
         QTest::qWait(50);
         poll_for(*w, 1500);
-        save(*w, "busmon-1000x560.png");
+        bustest::save_picture(*w, "busmon-1000x560.png");
         VERIFY_PROMPTER_DONE(prompter);
     }
 };

@@ -333,19 +333,21 @@ private slots:
         QVERIFY(recs[6].has_value() && recs[8].has_value());
         QVERIFY(!label_text(*w, "lb_data_6").isEmpty());
         QCOMPARE(label_text(*w, "lb_data_3"), QString());
-        // The row: seconds, A's and C's values as received, the three efficiencies.
+        // The row: seconds, A's values as received, three empty fields for B
+        // so that C's stay in their columns, the three efficiencies.
         QCOMPARE(services.rows.size(), 1);
         const QStringList fields = services.rows[0].split(',');
-        QCOMPARE(fields.size(), 1 + 6 + 3);
+        QCOMPARE(fields.size(), 1 + 9 + 3);
         QVERIFY2(QRegularExpression("^\\.\\d{3}$").match(fields[0]).hasMatch(),
                  qPrintable(fields[0]));
         QCOMPARE(Single(fields[1].toDouble()), recs[0].previous_value);
-        QCOMPARE(Single(fields[4].toDouble()), recs[6].previous_value);
+        QCOMPARE(fields.mid(4, 3), (QStringList{"", "", ""}));
+        QCOMPARE(Single(fields[7].toDouble()), recs[6].previous_value);
         // B has no channel 3 value yet: B/A and C/B are empty, C/A is a ratio.
-        QCOMPARE(fields[7], QString());
-        QCOMPARE(fields[8], QString());
-        QCOMPARE(fields[9], tolz::format_pattern(
-                                100.0f * recs[8].previous_value / recs[2].previous_value, "0.00"));
+        QCOMPARE(fields[10], QString());
+        QCOMPARE(fields[11], QString());
+        QCOMPARE(fields[12], tolz::format_pattern(
+                                 100.0f * recs[8].previous_value / recs[2].previous_value, "0.00"));
         QCOMPARE(label_text(*w, "lb_eff_0"), QString());
         QVERIFY(!recs[9].has_value());
         VERIFY_PROMPTER_DONE(prompter);
