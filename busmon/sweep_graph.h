@@ -1,25 +1,18 @@
 #pragma once
-// The bus monitor's sweep graph: a picture kept off screen in which the poll
+// The bus monitor's sweep graph: an off-screen picture in which the poll
 // cycle draws, in coordinates that run 0 to 1 from left to right and from
 // bottom to top; painting only copies the part of it that needs showing.
+#include "common/offscreen_picture.h"
 #include "common/types.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QRect>
-#include <QWidget>
+#include <QPointF>
 
-class SweepGraph : public QWidget {
-    Q_OBJECT
+class SweepGraph : public OffscreenPicture {
 public:
     explicit SweepGraph(QWidget* parent = nullptr);
-    ~SweepGraph() override;
 
-    // The background colour (BGR); black unless set.
-    void set_back_colour(Long bgr);
-    Long back_colour() const { return back_; }
-
-    // The whole picture in the background colour, at the graph's size.
+    // The whole picture in the background colour (black unless set), at
+    // the graph's size, shown at once.
     void clear();
     // The pixel column of x (nearest whole pixel).
     int column_of(double x) const;
@@ -32,27 +25,7 @@ public:
     void draw_dot(double x, double y, Long bgr);
     // A full-height red line at x.
     void draw_cursor(double x);
-    // Shows what was drawn since the last flush.
-    void flush();
-
-    const QImage& image() {
-        fit_image();
-        return image_;
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    // The picture follows the graph's size; a new size starts it blank.
-    void fit_image();
-    QPainter& painter();
     QPointF point(double x, double y) const;
-    void touch(const QRectF& r);
-
-    QImage image_;
-    QPainter painter_;
-    QRect dirty_;
-    Long back_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -22,6 +23,10 @@ struct OpenFile {
     std::unique_ptr<QFileDevice> device; // a QFile, or a QSaveFile for a whole file
     Long mode = 0;
     bool whole = false;
+    // The line whose write stopped part-way (a full disk), and how much of
+    // it is on the disk: its retry writes only the rest.
+    QByteArray broken_line;
+    qint64 broken_written = 0;
     QSaveFile* save_file() const { return whole ? static_cast<QSaveFile*>(device.get()) : nullptr; }
 };
 
@@ -98,10 +103,12 @@ Integer open_any(const QString& path, Long mode, bool whole) {
         m = QIODevice::WriteOnly | QIODevice::Unbuffered;
     } else {
         of->device = std::make_unique<QFile>(path);
+        // Unbuffered, a write that stops part-way says how far it got, so
+        // its retry neither repeats nor loses a byte.
         if (mode == kOutput)
-            m = QIODevice::WriteOnly | QIODevice::Truncate;
+            m = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
         else if (mode == kAppend)
-            m = QIODevice::WriteOnly | QIODevice::Append;
+            m = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
     }
     if (path.isEmpty() || QFileInfo(path).isDir() || !of->device->open(m))
         throw open_error(*of->device, path, mode);
@@ -155,16 +162,25 @@ QString read_line(Integer n) {
     if (of.mode != kInput) throw FileError(54, QStringLiteral("Bad file mode"));
     QFileDevice& file = *of.device;
     if (file.atEnd()) throw FileError(62, QStringLiteral("Input past end of file"));
+    // Looks ahead a block at a time for the line end rather than reading
+    // a character at a time: a replay reads many thousands of lines.
     QByteArray line;
-    char c;
-    while (file.getChar(&c)) {
-        if (c == '\r') {
-            char next;
-            if (file.peek(&next, 1) == 1 && next == '\n') file.getChar(&next);
-            break;
+    for (;;) {
+        const QByteArray ahead = file.peek(128);
+        if (ahead.isEmpty()) break;
+        qsizetype end = 0;
+        while (end < ahead.size() && ahead[end] != '\r' && ahead[end] != '\n')
+            ++end;
+        line += ahead.left(end);
+        if (end == ahead.size()) {
+            file.skip(end);
+            continue;
         }
-        if (c == '\n') break;
-        line += c;
+        // CR LF is one line end, also when the LF is in the next block.
+        file.skip(end + 1);
+        char next;
+        if (ahead[end] == '\r' && file.peek(&next, 1) == 1 && next == '\n') file.skip(1);
+        break;
     }
     if (file.error() != QFileDevice::NoError)
         throw FileError(57, QStringLiteral("Device I/O error"));
@@ -182,9 +198,16 @@ void print_text(Integer n, const QString& text, bool line_end) {
     if (of.mode == kInput) throw FileError(54, QStringLiteral("Bad file mode"));
     QByteArray bytes = text.toLatin1();
     if (line_end) bytes += "\r\n";
+    // A retry of the line that stopped part-way goes on where it stopped.
+    const qint64 from = bytes == of.broken_line ? of.broken_written : 0;
+    of.broken_line.clear();
+    of.broken_written = 0;
     // On the disk at once: a recording cut short keeps every row written,
     // and a full disk is reported by the write that met it.
-    if (of.device->write(bytes) != bytes.size() || !of.device->flush()) {
+    const qint64 written = of.device->write(bytes.constData() + from, bytes.size() - from);
+    if (written != bytes.size() - from || !of.device->flush()) {
+        of.broken_line = bytes;
+        of.broken_written = from + std::max<qint64>(written, 0);
         // Part of a line may have gone out: a whole file can no longer be
         // complete, so it stays failed even if a retry writes.
         if (QSaveFile* save = of.save_file()) save->cancelWriting();

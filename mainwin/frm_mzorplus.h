@@ -24,8 +24,11 @@
 #include "common/types.h"
 #include "link/config_events.h"
 #include "mainwin/diagnostics.h"
+#include "mainwin/graph_picture.h"
+#include "mainwin/graph_rules.h"
 #include "mainwin/live_display.h"
 #include "mainwin/main_services.h"
+#include "mainwin/saving_rules.h"
 #include "mainwin/task_queue.h"
 #include "mainwin/view_state.h"
 
@@ -75,8 +78,8 @@ public:
     // Logic I/O indicators: 0-5 logic outputs, 6-11 internal matrix bits,
     // 12-15 logic inputs.
     std::vector<mainwin::Lamp*> pic_io;
-    QLabel* lb_points_plotted; // points plotted and the poll rate
-    QWidget* pic;              // the graph
+    QLabel* lb_points_plotted;  // points plotted and the poll rate
+    mainwin::GraphPicture* pic; // the graph
     // Graphing limits: member n-1 the upper limit of channel n, n+2 its lower one.
     std::vector<QLineEdit*> txt_graph_limits;
     QLabel* lb_y_axis;      // the plotted channels' units
@@ -206,6 +209,12 @@ public:
     void replay_graph_file();
     void draw_graph_frame();
     void set_graph_limits(double factor, Integer mode);
+    // Closes and deletes the graph file and opens the one at path (the Save
+    // Options task, when the data directory may have changed).
+    void renew_graph_file(const QString& path);
+    const mainwin::graph::SweepState& sweep() const { return sweep_; }
+    // A replay from the graph file is waiting to run from the event loop.
+    bool replay_pending() const { return replay_pending_; }
 
     // ---- Data saving ------------------------------------------------------------------------
     // Closes the data file; deletes it when no row was written to it.
@@ -218,6 +227,7 @@ public:
     // The saving step of a poll cycle; true when a row was written.
     bool save_sample(const QString& seconds, const QString& v1, const QString& v2,
                      const QString& v3);
+    const mainwin::saving::SaverState& saver() const { return saver_; }
 
     // ---- View settings ----------------------------------------------------------------------
     // Everything is kept per serial port; the channels per instrument ID too.
@@ -280,6 +290,25 @@ private:
     void make_design_controls();
     // Handlers of the controls that act at once.
     void seconds_per_screen_changed();
+    // The graph's controls and gestures, connected once the controls are made.
+    void connect_graph_controls();
+    void single_screen_changed();
+    void graph_mouse_down(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF at);
+    void value_label_mouse_down(Integer n, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    // The points of one sample: x_prev and x the previous and present
+    // positions; first_point when no line joins the previous one.
+    void draw_channels(const std::array<QString, 3>& fields, double x_prev, double x,
+                       bool first_point);
+    // Column 0 is wiped as the time axis starts over.
+    void wipe_first_column(double x_prev);
+    // Asks for a replay from the event loop (after a new size, say).
+    void request_replay();
+    Long graph_back_color() const;
+    // prepare_data_file with the save options as they were last read.
+    bool open_next_data_file(bool ask);
+    // The data file's header, and the Save button for the prepared file.
+    void write_data_header();
+    void show_save_button_prepared();
     void comment_changed();
     // The no-reply path of a poll cycle.
     void poll_no_reply();
@@ -355,8 +384,10 @@ private:
     QString graph_file_path_;
     Integer graph_file_number_ = 0;
     Long points_plotted_ = 0;
-    // The graph's horizontal position of the last point.
-    double graph_x_ = 0;
+    mainwin::graph::SweepState sweep_;
+    mainwin::GraphTicks* graph_ticks_ = nullptr;
+    bool replay_pending_ = false;
+    mainwin::saving::SaverState saver_;
     Integer forced_output_ = 0;
     QString printer_program_;
     // Nesting counters of the test box's MouseDown and KeyPress handlers.

@@ -5,11 +5,11 @@
 #include "common/layout.h"
 #include "mainwin/control_colors.h"
 #include "mainwin/frm_mzorplus.h"
+#include "mainwin/graph_picture.h"
 #include "mainwin/lamp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,11 +70,7 @@ void frm_mzorplus::make_design_controls() {
     lb_points_plotted = label(c, "lb_points_plotted", QString(), 3075, 255, centre);
 
     // The graph and what stands around it.
-    {
-        auto* frame = design<QFrame>(c, "pic", 0, 0);
-        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        pic = frame;
-    }
+    pic = design<mainwin::GraphPicture>(c, "pic", 0, 0);
     mainwin::paint::set_back_color(pic, 0xFFFFFF);
     txt_graph_limits = {design<QLineEdit>(c, "txt_graph_limits_0", 1515, 360)};
     lb_y_axis = label(c, "lb_y_axis", QString(), 1515, 735, left);

@@ -128,6 +128,7 @@ void frm_mzorplus::create_main_controls() {
             cmb_displayed_type->addItem(mainwin::view::displayed_type_entry(i));
         cmb_displayed_type->setCurrentIndex(-1);
     }
+    connect_graph_controls();
 }
 
 // ---- Layout ----------------------------------------------------------------------------------

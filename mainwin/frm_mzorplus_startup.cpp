@@ -79,7 +79,7 @@ void frm_mzorplus::form_load() {
     update();
     refresh_channels();
     layout_main_window();
-    graph_x_ = view_.seconds_per_screen;
+    sweep_.x = view_.seconds_per_screen;
     restart_screen(true, true);
     prepare_data_file(false);
     // Time (100) or the stored X-axis channel (101 to 103).

@@ -134,7 +134,9 @@ void frm_mzorplus::load_display_formats() {
 void frm_mzorplus::apply_graph_style() {
     view_.dots = layout::check_is_on(cb_style) ? 1 : 0;
     tolz::save_int_setting(szor::port_settings_app(), view::kSection, view::kStyleKey, view_.dots);
-    pic->update();
+    sweep_.x_step = sweep_.pixel_width; // a pen one pixel wide
+    // Points and lines are drawn afresh from the graph file.
+    request_replay();
 }
 
 void frm_mzorplus::apply_graph_colors() {

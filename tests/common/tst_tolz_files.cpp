@@ -185,6 +185,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, print_retry(7, "x", true));
     }
 
+    void a_line_cut_short_by_a_full_disk_is_retried_once() {
+        const Integer f = open_file("full.txt", kOutput);
+        print_text(f, "header", true);
+        {
+            // Room for 8 more bytes: the line stops after "1.5,2.5,".
+            vrk::test::FileSizeLimit full(16);
+            QVERIFY_THROWS_EXCEPTION(FileError, print_text(f, "1.5,2.5,3.5", true));
+            QCOMPARE(bytes_of("full.txt"), QByteArray("header\r\n1.5,2.5,"));
+            // Still full: nothing more, nothing twice.
+            QVERIFY_THROWS_EXCEPTION(FileError, print_text(f, "1.5,2.5,3.5", true));
+            QCOMPARE(bytes_of("full.txt"), QByteArray("header\r\n1.5,2.5,"));
+        }
+        // With room again the retry writes the rest of the line, once.
+        print_text(f, "1.5,2.5,3.5", true);
+        print_text(f, "next", true);
+        QCOMPARE(bytes_of("full.txt"), QByteArray("header\r\n1.5,2.5,3.5\r\nnext\r\n"));
+        // print_retry's Retry is such a retry.
+        {
+            vrk::test::FileSizeLimit full(bytes_of("full.txt").size());
+            vrk::test::ScriptedPrompter p;
+            p.message_answers.push_back(MsgAnswer::Retry);
+            QVERIFY_THROWS_EXCEPTION(FileError, print_retry(f, "again", true));
+        }
+        print_text(f, "again", true);
+        close_file(f);
+        QCOMPARE(bytes_of("full.txt"), QByteArray("header\r\n1.5,2.5,3.5\r\nnext\r\nagain\r\n"));
+    }
+
     void ending_the_program_keeps_written_data() {
         const Integer f = open_file("kept.txt", kOutput);
         print_text(f, "written before the end", true);
