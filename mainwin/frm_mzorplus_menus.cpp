@@ -422,11 +422,9 @@ void frm_mzorplus::talk_to_next_id() {
 }
 
 void frm_mzorplus::renew_graph_file() {
-    close_graph_file();
-    graph_file_path_ =
-        mainwin::startup::graph_file_path(data_dir::dtdr_data_dir(), szor::comm_port());
-    graph_file_number_ = tolz::open_file_retry(graph_file_path_, tolz::kOutput, false);
-    points_plotted_ = 0;
+    // The data folder may have changed with the save options.
+    renew_graph_file(
+        mainwin::startup::graph_file_path(data_dir::dtdr_data_dir(), szor::comm_port()));
 }
 
 // ---- Edit tasks -----------------------------------------------------------------------------
