@@ -299,7 +299,10 @@ void frm_mzorplus::layout_main_window() {
     const int graph_left = static_cast<int>(std::lround(2 * g + layout::width(box0)));
     layout::start_layout(pic, -1, graph_top, graph_left);
     const double h = 1.2 * tw::text_height(lb_graph_time_beg->font(), QStringLiteral("11"));
-    layout::set_height(pic, sh - layout::top(pic) - 2 * g - h - layout::height(txt_label));
+    // Against another channel the X channel's limit boxes stand under the
+    // graph's ends, so the room there is the taller of them and the labels.
+    const double under = view_.time_axis() ? h : std::max(h, box_h);
+    layout::set_height(pic, sh - layout::top(pic) - 2 * g - under - layout::height(txt_label));
     layout::set_width(pic, sw - 3 * g - layout::width(box0));
     pic->show();
     if (displayed == 0) layout::place_above(lb_points_plotted, pic, layout::kCentredAcross, 1);
