@@ -44,6 +44,15 @@ InstrumentDialog::InstrumentDialog(QWidget* parent, const QString& object_name, 
     tw::set_fixed_border(this);
 }
 
+InstrumentDialog::~InstrumentDialog() {
+    // The fields' watchers ask this dialog about every focus change, and the
+    // controls are destroyed after it: take the focus away while it can
+    // still answer, muted, so no field sends or checks on the way out.
+    loaded_ = false;
+    closed_ = true;
+    if (QWidget* f = focusWidget()) f->clearFocus();
+}
+
 void InstrumentDialog::begin_load() {
     edit_allowed_ = passwordzorplus::menus_unlocked();
     loaded_ = false;

@@ -75,6 +75,7 @@ public:
     enum class Leave { Close, NextChannel };
 
     InstrumentDialog(QWidget* parent, const QString& object_name, CloseBox close_box);
+    ~InstrumentDialog() override;
 
     // ---- Loading and the loaded flag --------------------------------------------------
     bool loaded() const { return loaded_; }

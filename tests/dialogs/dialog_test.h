@@ -8,6 +8,7 @@
 
 #include "common/passwordzorplus.h"
 #include "link/modelzorp.h"
+#include "link/rs232.h"
 #include "mainwin/main_services.h"
 
 #include <QApplication>
@@ -121,9 +122,11 @@ bool open_from_table(mainwin::Dialog which, const std::function<void(Form&)>& ac
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        // The dialog loads before it is shown; once shown, act on it.
+        // The dialog loads before it is shown; once shown, act on it. A
+        // timer, unlike the user's input, is served while an exchange waits,
+        // so act only between exchanges (the dialog may still be reading).
         auto* d = qobject_cast<Form*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
+        if (!d || !d->isVisible() || rs232::busy()) return;
         poll.stop();
         shown = true;
         act(*d);

@@ -6,6 +6,8 @@
 #include "tests/link/sim_link.h"
 #include "tests/support/registry.h"
 
+#include "link/rs232.h"
+
 #include <QApplication>
 #include <QListWidget>
 #include <QScreen>
@@ -93,8 +95,9 @@ public:
     explicit OnShown(std::function<void(W*)> act) : act_(std::move(act)) {
         poll_.setInterval(10);
         QObject::connect(&poll_, &QTimer::timeout, [this] {
+            // Only between exchanges: a timer is served while one waits.
             auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-            if (!w || !w->isVisible()) return;
+            if (!w || !w->isVisible() || rs232::busy()) return;
             poll_.stop();
             ++runs;
             act_(w);
