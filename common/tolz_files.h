@@ -41,6 +41,10 @@ Integer open_whole_file_retry(const QString& path, bool quiet);
 // The next line of a file opened for Input, without its line end (CR, LF or
 // CR LF). Throws FileError, also past the end.
 QString read_line(Integer file_number);
+// read_line keeping at most max_chars characters of the line: the rest of a
+// longer line is passed over without being held, and the next read starts
+// at the next line.
+QString read_line(Integer file_number, qsizetype max_chars);
 // True when a file opened for Input has nothing more to read (also for a
 // number that names no open file).
 bool at_end(Integer file_number);
