@@ -174,18 +174,22 @@ QString read_line(Integer n, qsizetype max_chars) {
     char block[8192];
     qint64 want = 128;
     for (;;) {
-        const qint64 got = file.peek(block, want);
+        // With no room left, one more character tells a line that ends
+        // here from one that goes on.
+        const qint64 room = max_chars - line.size();
+        const qint64 got = file.peek(block, std::min(want, std::max<qint64>(room, 1)));
         if (got <= 0) break;
         qint64 end = 0;
         while (end < got && block[end] != '\r' && block[end] != '\n')
             ++end;
-        const qint64 room = max_chars - line.size();
-        if (room > 0) line.append(block, static_cast<qsizetype>(std::min(end, room)));
         if (end == got) {
+            if (room <= 0) break; // cut: the next read goes on with the rest
+            line.append(block, static_cast<qsizetype>(end));
             file.skip(end);
             want = std::min<qint64>(want * 2, sizeof block);
             continue;
         }
+        line.append(block, static_cast<qsizetype>(end));
         // CR LF is one line end, also when the LF is in the next block.
         file.skip(end + 1);
         char next;

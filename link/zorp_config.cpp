@@ -553,7 +553,8 @@ QString download_configuration(const QString& fn, bool with_trims) {
 namespace {
 
 // The file's lines, each cut after one character more than a file may hold
-// in a line, so that a longer one is seen without being held.
+// in a line: a longer one is seen, and refused, after that much of it, so
+// neither memory nor time grows with it.
 LineReader bounded_reader(Integer f) {
     return [f](QString& line) {
         if (tolz::at_end(f)) return ReadStatus::End;

@@ -104,7 +104,7 @@ private slots:
         // meet (128, 256, ... 8192 bytes), and one far longer than a block.
         QByteArray content;
         QList<QByteArray> lines;
-        for (const qsizetype n : {127, 128, 255, 383, 8191, 8192, 16384, 100000}) {
+        for (const qsizetype n : {0, 127, 128, 255, 383, 8191, 8192, 16384, 100000}) {
             lines << QByteArray(n, char('a' + lines.size()));
             content += lines.last() + (lines.size() % 3 == 0 ? "\n" : "\r\n");
         }
@@ -113,16 +113,23 @@ private slots:
         lines << "end";
         content += "end";
         write_bytes("long.txt", content);
-        for (const qsizetype keep :
-             {qsizetype(-1), qsizetype(0), qsizetype(128), qsizetype(9000)}) {
+        // A cut line goes on in the next read; a line of exactly the limit
+        // ends with its own line end, not with an empty piece.
+        for (const qsizetype keep : {qsizetype(0), qsizetype(1), qsizetype(128), qsizetype(9000)}) {
             const Integer f = open_file("long.txt", kInput);
             QStringList got;
             while (!at_end(f))
-                got << (keep < 0 ? read_line(f) : read_line(f, keep));
+                got << (keep == 0 ? read_line(f) : read_line(f, keep));
             close_file(f);
             QStringList expected;
-            for (const QByteArray& l : lines)
-                expected << QString::fromLatin1(keep < 0 ? l : l.left(keep));
+            for (const QByteArray& l : lines) {
+                const qsizetype piece = keep == 0 ? std::max<qsizetype>(l.size(), 1) : keep;
+                qsizetype at = 0;
+                do {
+                    expected << QString::fromLatin1(l.mid(at, piece));
+                    at += piece;
+                } while (at < l.size());
+            }
             QCOMPARE(got, expected);
         }
     }

@@ -566,11 +566,19 @@ private slots:
         QCOMPARE(modelzorp::upload_configuration(fn, false, &refused), expected);
         const qint64 ms = timer.elapsed();
         const qint64 grown_kb = memory.grown_kb();
-        QFile::remove(fn);
         QVERIFY(refused);
         QVERIFY2(ms < 2000, qPrintable(QString::number(ms) + " ms"));
         // The line whole would take 100 MB as bytes and 200 MB as text.
         QVERIFY2(grown_kb < 16 * 1024, qPrintable(QString::number(grown_kb) + " kB"));
+
+        // Nor is the rest of the line read: 8 GB more of it (a sparse file,
+        // so the disk holds none of it) would take many seconds to pass.
+        QVERIFY(QFile::resize(fn, 8LL << 30));
+        timer.restart();
+        QCOMPARE(modelzorp::upload_configuration(fn, false), expected);
+        const qint64 sparse_ms = timer.elapsed();
+        QFile::remove(fn);
+        QVERIFY2(sparse_ms < 1000, qPrintable(QString::number(sparse_ms) + " ms"));
         QVERIFY(link.sim.simulator().received().isEmpty());
     }
 
