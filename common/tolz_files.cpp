@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -158,28 +159,41 @@ Integer open_whole_file_retry(const QString& path, bool quiet) {
 }
 
 QString read_line(Integer n) {
+    return read_line(n, std::numeric_limits<qsizetype>::max());
+}
+
+QString read_line(Integer n, qsizetype max_chars) {
     OpenFile& of = file_of(n);
     if (of.mode != kInput) throw FileError(54, QStringLiteral("Bad file mode"));
     QFileDevice& file = *of.device;
     if (file.atEnd()) throw FileError(62, QStringLiteral("Input past end of file"));
     // Looks ahead a block at a time for the line end rather than reading
-    // a character at a time: a replay reads many thousands of lines.
+    // a character at a time: a replay reads many thousands of lines. The
+    // block grows while a line goes on, so a long line passes quickly.
     QByteArray line;
+    char block[8192];
+    qint64 want = 128;
     for (;;) {
-        const QByteArray ahead = file.peek(128);
-        if (ahead.isEmpty()) break;
-        qsizetype end = 0;
-        while (end < ahead.size() && ahead[end] != '\r' && ahead[end] != '\n')
+        // With no room left, one more character tells a line that ends
+        // here from one that goes on.
+        const qint64 room = max_chars - line.size();
+        const qint64 got = file.peek(block, std::min(want, std::max<qint64>(room, 1)));
+        if (got <= 0) break;
+        qint64 end = 0;
+        while (end < got && block[end] != '\r' && block[end] != '\n')
             ++end;
-        line += ahead.left(end);
-        if (end == ahead.size()) {
+        if (end == got) {
+            if (room <= 0) break; // cut: the next read goes on with the rest
+            line.append(block, static_cast<qsizetype>(end));
             file.skip(end);
+            want = std::min<qint64>(want * 2, sizeof block);
             continue;
         }
+        line.append(block, static_cast<qsizetype>(end));
         // CR LF is one line end, also when the LF is in the next block.
         file.skip(end + 1);
         char next;
-        if (ahead[end] == '\r' && file.peek(&next, 1) == 1 && next == '\n') file.skip(1);
+        if (block[end] == '\r' && file.peek(&next, 1) == 1 && next == '\n') file.skip(1);
         break;
     }
     if (file.error() != QFileDevice::NoError)

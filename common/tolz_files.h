@@ -41,6 +41,11 @@ Integer open_whole_file_retry(const QString& path, bool quiet);
 // The next line of a file opened for Input, without its line end (CR, LF or
 // CR LF). Throws FileError, also past the end.
 QString read_line(Integer file_number);
+// read_line that reads at most max_chars (at least 1) characters: a longer
+// line is cut there, and the next read goes on with the rest of it. A caller
+// that takes a line of max_chars characters as too long thus never reads
+// more of it.
+QString read_line(Integer file_number, qsizetype max_chars);
 // True when a file opened for Input has nothing more to read (also for a
 // number that names no open file).
 bool at_end(Integer file_number);

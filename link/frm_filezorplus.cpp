@@ -98,12 +98,15 @@ void frm_filezorplus::transfer_configuration() {
     const bool trims = vrk_mode::tech_bit2_set();
     tolz::save_setting(names::kMZorPlus, dirs, dir_key, tolz::dir_part(fn_));
 
-    bool written = true;
+    bool current = true;
     if (upload_to_zor_flag_) {
         setWindowTitle(QStringLiteral("Uploading Configuration"));
         lb_main->setText(fn_ + QStringLiteral(" => Zor"));
         tolz::pause_ms(0);
-        const QString result = modelzorp::upload_configuration(fn_, trims);
+        bool refused = false;
+        const QString result = modelzorp::upload_configuration(fn_, trims, &refused);
+        // A file refused unsent is no configuration of this instrument.
+        if (refused) current = false;
         if (!result.isEmpty()) {
             gib::gmb_warn(result, QStringLiteral("OK"), QString());
         } else {
@@ -118,13 +121,13 @@ void frm_filezorplus::transfer_configuration() {
         if (!result.isEmpty()) {
             gib::gmb_warn(result, QStringLiteral("OK"), QString());
             // The file was not written: it must not become the current one.
-            written = false;
+            current = false;
         } else {
             modelzorp::export_registry_lines(fn_);
         }
     }
     // Also after a failed upload: the file is what the user chose to load.
-    if (written) config_events::config_file_saved(fn_);
+    if (current) config_events::config_file_saved(fn_);
     hide();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 
+#include <QSet>
 #include <array>
 
 namespace modelzorp {
@@ -287,6 +288,8 @@ UploadLine split_upload_line(const QString& line) {
     u.command_text = trim_blanks(text);
     if (!u.command_text.isEmpty()) {
         u.command = filter_command(u.command_text);
+        const qsizetype tab = u.command_text.indexOf(kTab);
+        u.query = filter_command(tab < 0 ? u.command_text : u.command_text.left(tab));
         // A command of nothing but foreign characters would go out as a bare
         // frame, and one with control characters as more than one frame.
         u.kind = u.command.isEmpty() || has_control_characters(u.command)
@@ -341,51 +344,121 @@ bool has_line_break(const QString& reply) {
     return reply.contains(u'\r') || reply.contains(u'\n');
 }
 
+// ---- What a file may hold ----------------------------------------------------------------
+
+QString counter_action_command(Integer channel) {
+    return QStringLiteral("IA") + QString::number(channel) + u'K';
+}
+
+bool is_configuration_command(const QString& query) {
+    static const QSet<QString> commands = [] {
+        QSet<QString> set;
+        const auto add = [&set](const QString& command_template) {
+            for (const TemplateLine& t : expand_template(command_template))
+                set.insert(filter_command(t.command));
+        };
+        for (const auto* table : {&system_templates(), &trims_templates()})
+            for (const QString& t : *table)
+                add(t);
+        for (Integer n = 1; n <= 3; ++n) {
+            for (const auto* table : {&channel_templates(), &calibration_templates()})
+                for (const QString& t : *table)
+                    add(channel_template(t, n));
+            add(counter_action_command(n));
+        }
+        return set;
+    }();
+    return commands.contains(query);
+}
+
+QString line_fault(qsizetype line_number, const QString& line) {
+    const QString head = QStringLiteral("Line ") + QString::number(line_number) + ": ";
+    const auto longer = [&head](qsizetype limit) {
+        return head + QStringLiteral("longer than ") + QString::number(limit) +
+               QStringLiteral(" characters.");
+    };
+    if (line.size() > kMaxFileLine) return longer(kMaxFileLine);
+    const UploadLine u = split_upload_line(line);
+    if (u.kind != UploadLine::Kind::Command && u.kind != UploadLine::Kind::Unsendable)
+        return QString();
+    if (line.size() > kMaxDataLine) return longer(kMaxDataLine);
+    if (is_configuration_command(u.query)) return QString();
+    // A command of nothing but foreign characters is named as the file has it.
+    const QString shown =
+        u.query.isEmpty() ? visible_command(u.command_text.section(kTab, 0, 0)) : u.query;
+    return head + kQuote + shown + kQuote + QStringLiteral(" is not a configuration command.");
+}
+
+namespace {
+
+using LineStep = std::function<std::optional<UploadOutcome>(const QString& line)>;
+
+// Takes the lines in turn until the file ends, a read fails, a line has a
+// fault (its text followed by fault_suffix) or `step` gives an outcome.
+UploadOutcome take_lines(const LineReader& next_line, const QString& fault_suffix,
+                         const LineStep& step) {
+    QString line;
+    for (qsizetype number = 1;; ++number) {
+        line.clear();
+        const ReadStatus status = next_line(line);
+        if (status == ReadStatus::End) return {UploadOutcome::End::FileEnd, QString()};
+        if (status == ReadStatus::Failed) return {UploadOutcome::End::ReadFailed, QString()};
+        const QString fault = line_fault(number, line);
+        if (!fault.isEmpty()) return {UploadOutcome::End::Stopped, fault + fault_suffix};
+        if (auto outcome = step(line)) return *outcome;
+    }
+}
+
+} // namespace
+
+UploadOutcome check_lines(const LineReader& next_line) {
+    return take_lines(next_line, kNothingSent, [](const QString&) { return std::nullopt; });
+}
+
 // ---- The uploader's loop ---------------------------------------------------------------
 
 UploadOutcome upload_lines(const LineReader& next_line, UploadPeer& peer, bool allow_trims) {
     enum class Trims { Skip, Ask, Upload };
     Trims trims = allow_trims ? Trims::Ask : Trims::Skip;
-    QString line;
-    for (;;) {
-        line.clear();
-        const ReadStatus status = next_line(line);
-        if (status == ReadStatus::End) return {UploadOutcome::End::FileEnd, QString()};
-        if (status == ReadStatus::Failed) return {UploadOutcome::End::ReadFailed, QString()};
-
-        const UploadLine u = split_upload_line(line);
-        switch (u.kind) {
-        case UploadLine::Kind::Blank:
-            break;
-        case UploadLine::Kind::Comment:
-            if (is_identity_comment(u.comment)) {
-                // One statement per query: the order on the wire is TY1, TY2, TY3.
-                QString joined = peer.query_type(type_query(1));
-                joined += u',' + peer.query_type(type_query(2));
-                joined += u',' + peer.query_type(type_query(3));
-                const QString mismatch = channel_mismatch_text(u.comment, joined);
-                if (!mismatch.isEmpty()) {
-                    peer.show_mismatch(mismatch);
-                    return {UploadOutcome::End::Stopped, mismatch};
+    // A line with a fault was found before the first frame already; it is
+    // seen here only when the file changed since.
+    return take_lines(
+        next_line, QString(), [&](const QString& line) -> std::optional<UploadOutcome> {
+            const UploadLine u = split_upload_line(line);
+            switch (u.kind) {
+            case UploadLine::Kind::Blank:
+                break;
+            case UploadLine::Kind::Comment:
+                if (is_identity_comment(u.comment)) {
+                    // One statement per query: the order on the wire is TY1, TY2, TY3.
+                    QString joined = peer.query_type(type_query(1));
+                    joined += u',' + peer.query_type(type_query(2));
+                    joined += u',' + peer.query_type(type_query(3));
+                    const QString mismatch = channel_mismatch_text(u.comment, joined);
+                    if (!mismatch.isEmpty()) {
+                        peer.show_mismatch(mismatch);
+                        return UploadOutcome{UploadOutcome::End::Stopped, mismatch};
+                    }
                 }
+                break;
+            case UploadLine::Kind::Command:
+            case UploadLine::Kind::Unsendable:
+                if (u.command_text.startsWith(QLatin1String("AT"))) {
+                    if (trims == Trims::Ask) trims = peer.ask_trims() ? Trims::Upload : Trims::Skip;
+                    if (trims == Trims::Skip) break;
+                }
+                if (u.kind == UploadLine::Kind::Unsendable) {
+                    // Nothing of it went out: the text names what the file holds.
+                    const QString& shown = u.command.isEmpty() ? u.command_text : u.command;
+                    return UploadOutcome{UploadOutcome::End::Stopped,
+                                         send_error_text(visible_command(shown))};
+                }
+                if (peer.send_line(u.command) != QLatin1String("OK"))
+                    return UploadOutcome{UploadOutcome::End::Stopped, send_error_text(u.command)};
+                break;
             }
-            break;
-        case UploadLine::Kind::Command:
-        case UploadLine::Kind::Unsendable:
-            if (u.command_text.startsWith(QLatin1String("AT"))) {
-                if (trims == Trims::Ask) trims = peer.ask_trims() ? Trims::Upload : Trims::Skip;
-                if (trims == Trims::Skip) break;
-            }
-            if (u.kind == UploadLine::Kind::Unsendable) {
-                // Nothing of it went out: the text names what the file holds.
-                const QString& shown = u.command.isEmpty() ? u.command_text : u.command;
-                return {UploadOutcome::End::Stopped, send_error_text(visible_command(shown))};
-            }
-            if (peer.send_line(u.command) != QLatin1String("OK"))
-                return {UploadOutcome::End::Stopped, send_error_text(u.command)};
-            break;
-        }
-    }
+            return std::nullopt;
+        });
 }
 
 // ---- Settings lines ---------------------------------------------------------------------
@@ -453,7 +526,7 @@ QString download_configuration(const QString& fn, bool with_trims) {
             for (const QString& t : calibration_templates())
                 if (channel_has_template(t, n)) q.write_template_lines(f, channel_template(t, n));
             if (q.value(type_query(n), kTypeTimeoutS) == QLatin1String("UDCA"))
-                q.write_query_line(f, QStringLiteral("IA") + QString::number(n) + u'K');
+                q.write_query_line(f, counter_action_command(n));
         }
     } catch (const tolz::FileError&) {
         // The retry of a failed write failed again: the file is incomplete.
@@ -477,42 +550,89 @@ QString download_configuration(const QString& fn, bool with_trims) {
     return QString();
 }
 
-QString upload_configuration(const QString& fn, bool allow_trims) {
-    Integer f = 0;
-    try {
-        f = tolz::open_file_retry(fn, tolz::kInput, false);
-    } catch (const tolz::FileError&) {
-        f = 0;
-    }
-    if (f == 0) return open_error_text(fn);
+namespace {
 
-    const LineReader reader = [f](QString& line) {
+// The file's lines, each cut after one character more than a file may hold
+// in a line: a longer one is seen, and refused, after that much of it, so
+// neither memory nor time grows with it.
+LineReader bounded_reader(Integer f) {
+    return [f](QString& line) {
         if (tolz::at_end(f)) return ReadStatus::End;
         try {
-            line = tolz::read_line(f);
+            line = tolz::read_line(f, kMaxFileLine + 1);
         } catch (const tolz::FileError&) {
             return ReadStatus::Failed;
         }
         return ReadStatus::Line;
     };
-    LinkPeer peer;
+}
+
+Integer open_for_upload(const QString& fn) {
+    try {
+        return tolz::open_file_retry(fn, tolz::kInput, false);
+    } catch (const tolz::FileError&) {
+        return 0;
+    }
+}
+
+// Runs the lines of fn through `pass`; the file is closed also when the
+// program ends from inside it.
+template <class Pass> std::optional<UploadOutcome> with_lines(const QString& fn, Pass pass) {
+    const Integer f = open_for_upload(fn);
+    if (f == 0) return std::nullopt;
     UploadOutcome outcome;
     try {
-        outcome = upload_lines(reader, peer, allow_trims);
+        outcome = pass(bounded_reader(f));
     } catch (...) {
-        // Abort in a prompt ends the program from inside the loop.
         close_quietly(f);
         throw;
     }
     close_quietly(f);
-    if (outcome.end == UploadOutcome::End::ReadFailed) return read_error_text(fn);
+    return outcome;
+}
+
+struct FileCheck {
+    QString error;
+    bool refused = false;
+};
+
+FileCheck check_file(const QString& fn) {
+    const auto outcome = with_lines(fn, [](const LineReader& r) { return check_lines(r); });
+    if (!outcome) return {open_error_text(fn), false};
+    switch (outcome->end) {
+    case UploadOutcome::End::ReadFailed:
+        return {read_error_text(fn), false};
+    case UploadOutcome::End::Stopped:
+        return {outcome->error, true};
+    case UploadOutcome::End::FileEnd:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString check_configuration_file(const QString& fn) {
+    return check_file(fn).error;
+}
+
+QString upload_configuration(const QString& fn, bool allow_trims, bool* refused) {
+    const FileCheck check = check_file(fn);
+    if (refused) *refused = check.refused;
+    if (!check.error.isEmpty()) return check.error;
+
+    LinkPeer peer;
+    const auto outcome =
+        with_lines(fn, [&](const LineReader& r) { return upload_lines(r, peer, allow_trims); });
+    if (!outcome) return open_error_text(fn);
+    if (outcome->end == UploadOutcome::End::ReadFailed) return read_error_text(fn);
 
     // Without the port there is nobody to restart or to save.
     if (!port_lost()) {
         send_command(QStringLiteral("RS"), kMinimumTimeoutS);
         save_nonvolatile();
     }
-    return outcome.error;
+    return outcome->error;
 }
 
 void export_registry_lines(const QString& fn) {

@@ -77,6 +77,7 @@ struct UploadLine {
     Kind kind = Kind::Blank;
     QString command_text; // the text before the comment, without leading or trailing blanks
     QString command;      // filter_command of command_text: what goes on the wire
+    QString query;        // the query command: the filtered text before the first TAB
     QString comment;      // from the first ";;" on, or the whole line that begins "#"
 };
 UploadLine split_upload_line(const QString& line);
@@ -109,6 +110,29 @@ QString open_error_text(const QString& fn);
 QString read_error_text(const QString& fn);
 QString write_error_text(const QString& fn);
 
+// ---- What a file may hold --------------------------------------------------------------
+// A file holds only what the writer writes: its own query commands each with
+// a reply, within bounds, so that a file can neither readdress, restart or
+// drive the instrument nor make the program hold an endless line.
+
+// The longest line of a file, and the longest data line.
+constexpr qsizetype kMaxFileLine = 65536;
+constexpr qsizetype kMaxDataLine = 4096;
+
+// The command IA<n>K that the writer adds for an up/down counter channel.
+QString counter_action_command(Integer channel);
+// Whether the writer can write this query command: a command of its four
+// tables, the channel and calibration commands with any channel digit 1 to
+// 3, and IA<n>K.
+bool is_configuration_command(const QString& query);
+// "" when the uploader may take line line_number of a file; else what is
+// wrong with it, as "Line <n>: " and the reason: longer than kMaxFileLine
+// characters, a data line longer than kMaxDataLine, or a data line whose
+// command the writer never writes.
+QString line_fault(qsizetype line_number, const QString& line);
+// Added to a fault found before anything was sent.
+inline const QString kNothingSent = QStringLiteral(" Nothing was sent.");
+
 // ---- The uploader's loop -------------------------------------------------------------
 
 // The next line of the file; End at the end, Failed when it cannot be read.
@@ -134,7 +158,13 @@ struct UploadOutcome {
     End end = End::FileEnd;
     QString error; // "" at the file's end; the stop's text; "" after a read failure
 };
+// Sends the lines in turn. A line with a fault (line_fault) stops the loop
+// before it is sent; check_lines finds it before anything is sent.
 UploadOutcome upload_lines(const LineReader& next_line, UploadPeer& peer, bool allow_trims);
+// Reads every line without sending anything: FileEnd when the uploader may
+// take the whole file; Stopped at the first fault, with its text and
+// kNothingSent; ReadFailed.
+UploadOutcome check_lines(const LineReader& next_line);
 
 // ---- Settings lines ----------------------------------------------------------------------
 
@@ -165,11 +195,17 @@ std::optional<RegistryEntry> accepted_registry_line(const QString& line, const Q
 // line left out because every reply to it held a line break (the download
 // goes on, and the other lines are still read).
 QString download_configuration(const QString& fn, bool with_trims);
+// Reads the whole of fn as the uploader does first, sending nothing: "" when
+// it may be uploaded; else the refusal (check_lines), or the open or read
+// error text (after the open prompt).
+QString check_configuration_file(const QString& fn);
 // Sends the command lines of fn to the instrument: "" on success, else the
-// error text. After the lines, also after a stop, "RS" is sent and the
-// non-volatile memory saved; not when the file could not be opened or read,
-// nor when the port was lost.
-QString upload_configuration(const QString& fn, bool allow_trims);
+// error text. The whole file is checked first (check_configuration_file); a
+// file refused there sends nothing at all, and `refused`, when given, tells
+// so. After the lines, also after a stop, "RS" is sent and the non-volatile
+// memory saved; not when the file could not be opened, read or was
+// refused, nor when the port was lost.
+QString upload_configuration(const QString& fn, bool allow_trims, bool* refused = nullptr);
 // Appends the settings lines of the two exported sections to fn. An entry
 // whose key or value holds CR or LF is left out: it would split its line.
 void export_registry_lines(const QString& fn);

@@ -157,8 +157,10 @@ void frm_mzorplus::load_command_line_file() {
     if (!path) return;
     // The analog-output calibration lines go only to a technician mode that
     // may change them.
-    QString error = modelzorp::upload_configuration(*path, vrk_mode::tech_bit2_set());
+    bool refused = false;
+    QString error = modelzorp::upload_configuration(*path, vrk_mode::tech_bit2_set(), &refused);
     if (error.isEmpty()) error = modelzorp::import_registry_lines(*path);
     if (!error.isEmpty()) show_message(error, QStringLiteral("OK"), 0);
-    config_file_saved(*path);
+    // A file refused unsent is no configuration of this instrument.
+    if (!refused) config_file_saved(*path);
 }

@@ -99,6 +99,41 @@ private slots:
         QVERIFY(at_end(0));
     }
 
+    void long_lines_are_read_whole_or_cut_short() {
+        // Lines that end with CR, LF or CR LF where the look-ahead blocks
+        // meet (128, 256, ... 8192 bytes), and one far longer than a block.
+        QByteArray content;
+        QList<QByteArray> lines;
+        for (const qsizetype n : {0, 127, 128, 255, 383, 8191, 8192, 16384, 100000}) {
+            lines << QByteArray(n, char('a' + lines.size()));
+            content += lines.last() + (lines.size() % 3 == 0 ? "\n" : "\r\n");
+        }
+        lines << QByteArray(129, 'z');
+        content += lines.last() + '\r';
+        lines << "end";
+        content += "end";
+        write_bytes("long.txt", content);
+        // A cut line goes on in the next read; a line of exactly the limit
+        // ends with its own line end, not with an empty piece.
+        for (const qsizetype keep : {qsizetype(0), qsizetype(1), qsizetype(128), qsizetype(9000)}) {
+            const Integer f = open_file("long.txt", kInput);
+            QStringList got;
+            while (!at_end(f))
+                got << (keep == 0 ? read_line(f) : read_line(f, keep));
+            close_file(f);
+            QStringList expected;
+            for (const QByteArray& l : lines) {
+                const qsizetype piece = keep == 0 ? std::max<qsizetype>(l.size(), 1) : keep;
+                qsizetype at = 0;
+                do {
+                    expected << QString::fromLatin1(l.mid(at, piece));
+                    at += piece;
+                } while (at < l.size());
+            }
+            QCOMPARE(got, expected);
+        }
+    }
+
     void open_prompt_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("result");

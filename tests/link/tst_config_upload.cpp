@@ -1,12 +1,19 @@
 // The configuration file uploader: round trips between two simulated
-// instruments, and every way an upload stops.
+// instruments, and every way an upload stops. The whole file is read before
+// its first frame: only the writer's own commands, within bounds. A refused
+// file sends nothing at all, not even the channel type check, the restart
+// or the save; a file the writer made, of any module type and with the
+// trims, goes out whole.
 #include "tests/support/registry.h"
 
 #include "link/zorp_config.h"
 #include "tests/link/sim_link.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using platform::MsgAnswer;
@@ -62,6 +69,59 @@ modelzorp::LineReader reader_of(const QStringList& lines, bool fail_at_end = fal
         line = lines[(*i)++];
         return modelzorp::ReadStatus::Line;
     };
+}
+
+// Good lines around the faults: a trim, a channel setting, settings lines.
+const QByteArray kGoodLines = "AT1A\t11000\t\t;; DAC@-10V\r\n"
+                              "FS1\t5\t\t;; Full scale\r\n"
+                              ";;REG\tGraphing Settings\tY Max/1\t9\r\n";
+
+QString refusal(const QString& fault) {
+    return fault + QStringLiteral(" Nothing was sent.");
+}
+
+// One line of `bytes` characters, without a line end, written a block at a
+// time so the test itself never holds it.
+void write_one_line_file(const QString& path, qint64 bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write("FS1\t"), qint64(4));
+    const QByteArray block(1 << 20, '7');
+    for (qint64 left = bytes - 4; left > 0; left -= block.size())
+        QVERIFY(f.write(block.constData(), std::min<qint64>(left, block.size())) > 0);
+    f.close();
+    QCOMPARE(QFileInfo(path).size(), bytes);
+}
+
+// What the instrument holds that a refused file would have changed.
+struct Untouched {
+    QByteArray fs1, at1a;
+    int restarts = 0, saves = 0;
+    static Untouched of(SimLink& link) {
+        Untouched u;
+        link.with([&](sim::Instrument& in) {
+            u.fs1 = in.value("FS1");
+            u.at1a = in.value("AT1A");
+            u.restarts = in.restart_count();
+            u.saves = in.save_count();
+        });
+        return u;
+    }
+    bool operator==(const Untouched&) const = default;
+};
+
+// The frames a file's data lines make: the command text before its
+// comment, the first TAB taken out.
+QByteArrayList frames_of(const QByteArray& file) {
+    QByteArrayList out;
+    for (QByteArray line : file.split('\n')) {
+        line.chop(line.endsWith('\r') ? 1 : 0);
+        const qsizetype comment = line.indexOf(";;");
+        if (comment >= 0) line.truncate(comment);
+        if (line.trimmed().isEmpty()) continue;
+        out << line.remove(line.indexOf('\t'), 1);
+    }
+    return out;
 }
 
 } // namespace
@@ -131,12 +191,20 @@ private slots:
         QCOMPARE(never.asked, 0);
         QCOMPARE(never.sent.size(), 3);
 
-        // A line of nothing but foreign characters is not sent as a bare frame.
+        // A line of nothing but foreign characters is not sent as a bare
+        // frame; nor is a command the writer never writes, should the file
+        // change after its check.
         FakePeer foreign;
         r = modelzorp::upload_lines(
             reader_of({"FS1\t1", QString::fromLatin1("\xc4\xd6"), "HL1\t2"}), foreign, false);
-        QCOMPARE(r.error, QString::fromLatin1("Error sending \"\xc4\xd6\" to Zor series"));
+        QCOMPARE(r.error,
+                 QString::fromLatin1("Line 2: \"\xc4\xd6\" is not a configuration command."));
         QCOMPARE(foreign.sent, QStringList{"FS11"});
+        FakePeer readdress;
+        r = modelzorp::upload_lines(reader_of({"FS1\t1", "ID\tB", "HL1\t2"}), readdress, false);
+        QCOMPARE(int(r.end), int(modelzorp::UploadOutcome::End::Stopped));
+        QCOMPARE(r.error, QStringLiteral("Line 2: \"ID\" is not a configuration command."));
+        QCOMPARE(readdress.sent, QStringList{"FS11"});
 
         // A read failure ends the loop at once, with no text of its own.
         FakePeer failing;
@@ -347,6 +415,223 @@ private slots:
             }
             QCOMPARE(link.commands().mid(0, c.expected.size()), c.expected);
         }
+    }
+
+    void the_commands_are_those_of_the_writers_tables() {
+        const char* written[] = {
+            "SS",   "CT",  "A1",  "AU1A", "AU2D", "A2",   "SPA",  "SPZ",  "SP[",  "SP\\",
+            "SP]",  "SP^", "SP_", "SP`",  "AT1A", "AT1F", "AT2A", "AT2F", "FS1",  "HL2",
+            "HH3",  "LL1", "LH2", "UN3",  "FL1",  "FL3",  "IA1A", "IA3J", "OE2A", "OE3J",
+            "LC1",  "CK3", "CF2", "CC1A", "CC3C", "CC3D", "CC3F", "GN1A", "GN3D", "GM2A",
+            "GM3C", "@B1", "@B3", "IA1K", "IA2K", "IA3K",
+        };
+        for (const char* c : written)
+            QVERIFY2(modelzorp::is_configuration_command(QString::fromLatin1(c)), c);
+        // Addressing, storage, keys, test mode, streams, direct driving, and
+        // the near misses: no channel digit, channel 0 or 4, a row past the
+        // table's, another case.
+        const char* foreign[] = {
+            "ID",   "IDB",  "LB",   "RS",   "KY",  "KYA", "T",    "T1",  "T0",  "ZZ",   "@@",
+            "AO",   "AOA",  "XZ",   "XZ1",  "BL",  "VR",  "TY1",  "EC0", "DC1", "IO",   "SP",
+            "CL1A", "AM1",  "AS",   "FM",   "FS",  "FS0", "FS4",  "IA",  "IA1", "IA1L", "IA4K",
+            "OE1K", "AT3A", "AT1G", "AU1E", "SPa", "fs1", "FS1 ", "",
+        };
+        for (const char* c : foreign)
+            QVERIFY2(!modelzorp::is_configuration_command(QString::fromLatin1(c)), c);
+    }
+
+    void what_is_wrong_with_a_line() {
+        const QString data_4096 = QStringLiteral("UN1\t") + QString(4092, u'k');
+        const QString comment_65536 = QStringLiteral(";;") + QString(65534, u'c');
+        const struct Case {
+            QString line;
+            QString fault; // "" for none
+        } cases[] = {
+            {"FS1\t10000\t\t;; Full scale", ""},
+            {"  FS1\t10000  ;; blanks around", ""},
+            {"IA3K\t0C00", ""},
+            {"FS1\t", ""}, // no reply: the instrument's answer decides
+            {"", ""},
+            {";; ID:\"A\"  COM1", ""},
+            {"#ID\tB", ""},
+            {";;REG\tOther\tEdit Lock\t0", ""},
+            {"ID\tB", "Line 7: \"ID\" is not a configuration command."},
+            {"  ID\tB  ;; readdress", "Line 7: \"ID\" is not a configuration command."},
+            {"T?\t", "Line 7: \"T\" is not a configuration command."},
+            {"KYA", "Line 7: \"KYA\" is not a configuration command."},
+            // The command is what comes before the TAB: a whole set command
+            // is none of the writer's.
+            {"FS110000", "Line 7: \"FS110000\" is not a configuration command."},
+            {"\tFS1", "Line 7: \"\" is not a configuration command."},
+            {QString::fromLatin1("\xc4\xd6\tB"),
+             QString::fromLatin1("Line 7: \"\xc4\xd6\" is not a configuration command.")},
+            {QString::fromLatin1("\x01\x02"),
+             "Line 7: \"<01><02>\" is not a configuration command."},
+            {data_4096, ""},
+            {data_4096 + u'k', "Line 7: longer than 4096 characters."},
+            {QStringLiteral("ID\t") + QString(5000, u'B'), "Line 7: longer than 4096 characters."},
+            {QStringLiteral(";;") + QString(5000, u'c'), ""},
+            {QStringLiteral("FS1\t1\t\t;;") + QString(5000, u'c'),
+             "Line 7: longer than 4096 characters."},
+            {comment_65536, ""},
+            {comment_65536 + u'c', "Line 7: longer than 65536 characters."},
+            {QString(65537, u' '), "Line 7: longer than 65536 characters."},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(modelzorp::line_fault(7, c.line), c.fault);
+    }
+
+    void the_check_names_the_first_faulty_line() {
+        using End = modelzorp::UploadOutcome::End;
+        const QStringList good = {";; ID:\"A\"", "", "FS1\t5", "#RS", "AT2F\t1"};
+        auto r = modelzorp::check_lines(reader_of(good));
+        QCOMPARE(int(r.end), int(End::FileEnd));
+        QCOMPARE(r.error, QString());
+
+        r = modelzorp::check_lines(reader_of(QStringList{"ID\tB"} + good + QStringList{"RS"}));
+        QCOMPARE(int(r.end), int(End::Stopped));
+        QCOMPARE(r.error, refusal("Line 1: \"ID\" is not a configuration command."));
+        r = modelzorp::check_lines(reader_of(good + QStringList{"LB\t1", "RS"}));
+        QCOMPARE(r.error, refusal("Line 6: \"LB\" is not a configuration command."));
+
+        r = modelzorp::check_lines(reader_of(good, true));
+        QCOMPARE(int(r.end), int(End::ReadFailed));
+    }
+
+    void a_refused_file_sends_nothing() {
+        SimLink link;
+        link.connect();
+        const Untouched before = Untouched::of(link);
+        const QString fn = path_of(QStringLiteral("refused.zorp"));
+        const QString foreign = QStringLiteral(" is not a configuration command.");
+        const struct Case {
+            const char* name;
+            QByteArray content;
+            QString fault;
+        } cases[] = {
+            {"readdress on the first line", "ID\tB\r\n" + kHeader + kGoodLines,
+             "Line 1: \"ID\"" + foreign},
+            {"restart on the last line", kHeader + kGoodLines + "RS\t\r\n",
+             "Line 6: \"RS\"" + foreign},
+            {"no line end after the last", kHeader + kGoodLines + "ZZ", "Line 6: \"ZZ\"" + foreign},
+            {"LF line ends", "FS1\t5\n\nKY\tA\n", "Line 3: \"KY\"" + foreign},
+            {"a key", kHeader + "KY\tA\r\n" + kGoodLines, "Line 3: \"KY\"" + foreign},
+            {"backlight", kHeader + kGoodLines + "LB\t1\r\n", "Line 6: \"LB\"" + foreign},
+            {"test mode", kHeader + kGoodLines + "T1\r\n", "Line 6: \"T1\"" + foreign},
+            {"save", kHeader + kGoodLines + "@@\t\r\n", "Line 6: \"@@\"" + foreign},
+            {"direct driving", kHeader + "AO\tA100\r\n", "Line 3: \"AO\"" + foreign},
+            {"a stream", kHeader + kGoodLines + "XZ\t1\r\n", "Line 6: \"XZ\"" + foreign},
+            {"a data line of 5000 characters",
+             kHeader + kGoodLines + "UN1\t" + QByteArray(4996, 'k'),
+             QStringLiteral("Line 6: longer than 4096 characters.")},
+            {"a comment line of 70000 characters",
+             kHeader + ";;" + QByteArray(69998, 'c') + "\r\n" + kGoodLines,
+             QStringLiteral("Line 3: longer than 65536 characters.")},
+        };
+        for (const Case& c : cases) {
+            write_bytes(fn, c.content);
+            link.clear_log();
+            ScriptedPrompter p; // no trims question: nothing is asked
+            bool refused = false;
+            QCOMPARE(modelzorp::upload_configuration(fn, true, &refused), refusal(c.fault));
+            QVERIFY2(refused, c.name);
+            VERIFY_PROMPTER_DONE(p);
+            QVERIFY2(link.sim.simulator().received().isEmpty(), c.name);
+            QVERIFY2(Untouched::of(link) == before, c.name);
+            QCOMPARE(modelzorp::check_configuration_file(fn), refusal(c.fault));
+        }
+        // The instrument still answers at its own address.
+        QCOMPARE(modelzorp::query_text(QStringLiteral("FS1"), 0.2),
+                 QString::fromLatin1(before.fs1));
+        // A failed line is no refusal: the file was sent up to it.
+        write_bytes(fn, "FS1\t\r\n");
+        bool refused = true;
+        QCOMPARE(modelzorp::upload_configuration(fn, false, &refused),
+                 QStringLiteral("Error sending \"FS1\" to Zor series"));
+        QVERIFY(!refused);
+    }
+
+    void a_100_mb_line_is_refused_at_once_in_bounded_memory() {
+        SimLink link;
+        link.connect();
+        link.clear_log();
+        const QString fn = path_of(QStringLiteral("one huge line.zorp"));
+        write_one_line_file(fn, 100LL << 20);
+        const QString expected = refusal(QStringLiteral("Line 1: longer than 65536 characters."));
+        vrk::test::PeakMemory memory;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(modelzorp::check_configuration_file(fn), expected);
+        bool refused = false;
+        QCOMPARE(modelzorp::upload_configuration(fn, false, &refused), expected);
+        const qint64 ms = timer.elapsed();
+        const qint64 grown_kb = memory.grown_kb();
+        QVERIFY(refused);
+        QVERIFY2(ms < 2000, qPrintable(QString::number(ms) + " ms"));
+        // The line whole would take 100 MB as bytes and 200 MB as text.
+        QVERIFY2(grown_kb < 16 * 1024, qPrintable(QString::number(grown_kb) + " kB"));
+
+        // Nor is the rest of the line read: 8 GB more of it (a sparse file,
+        // so the disk holds none of it) would take many seconds to pass.
+        QVERIFY(QFile::resize(fn, 8LL << 30));
+        timer.restart();
+        QCOMPARE(modelzorp::upload_configuration(fn, false), expected);
+        const qint64 sparse_ms = timer.elapsed();
+        QFile::remove(fn);
+        QVERIFY2(sparse_ms < 1000, qPrintable(QString::number(sparse_ms) + " ms"));
+        QVERIFY(link.sim.simulator().received().isEmpty());
+    }
+
+    void a_file_of_each_module_type_goes_out_whole_data() {
+        QTest::addColumn<QByteArrayList>("types");
+        QTest::newRow("strain gage and voltage") << QByteArrayList{"ACUA", "DCSB", "DCVA"};
+        QTest::newRow("current, frequency, counter") << QByteArrayList{"DCIA", "CTUA", "UDCA"};
+        QTest::newRow("counters, calculation, empty") << QByteArrayList{"UDCA", "CALC", "NONE"};
+    }
+    void a_file_of_each_module_type_goes_out_whole() {
+        QFETCH(QByteArrayList, types);
+        const auto set_types = [&](sim::Instrument& in) {
+            for (int n = 1; n <= 3; ++n)
+                in.set_channel_type(n, types[n - 1]);
+        };
+        const QString fn = path_of(QStringLiteral("module types.zorp"));
+        {
+            SimLink a;
+            a.with(set_types);
+            a.with([](sim::Instrument& in) {
+                in.set_value("FS1", "2500.5");
+                in.set_value("AT2F", "55000.1");
+            });
+            a.connect();
+            QCOMPARE(modelzorp::download_configuration(fn, true), QString());
+        }
+        const QByteArray file = file_bytes(fn);
+        const QByteArrayList frames = frames_of(file);
+        QVERIFY(frames.contains("AT2F55000.1\t\t"));
+        for (int n = 1; n <= 3; ++n) {
+            const QByteArray counter_action = "IA" + QByteArray::number(n) + "K";
+            QCOMPARE(std::any_of(frames.begin(), frames.end(),
+                                 [&](const QByteArray& f) { return f.startsWith(counter_action); }),
+                     types[n - 1] == "UDCA");
+        }
+
+        SimLink b;
+        b.with(set_types);
+        b.connect();
+        b.clear_log();
+        ScriptedPrompter p;
+        p.message_answers = {MsgAnswer::Yes};
+        bool refused = true;
+        QCOMPARE(modelzorp::upload_configuration(fn, true, &refused), QString());
+        QVERIFY(!refused);
+        VERIFY_PROMPTER_DONE(p);
+        const QByteArrayList sent = b.commands();
+        QCOMPARE(sent.mid(0, 3), (QByteArrayList{"TY1", "TY2", "TY3"}));
+        QCOMPARE(sent.mid(3, frames.size()), frames);
+        QCOMPARE(sent.mid(3 + frames.size(), 2), (QByteArrayList{"RS", "@@"}));
+        QByteArray fs1;
+        b.with([&](sim::Instrument& in) { fs1 = in.value("FS1"); });
+        QCOMPARE(fs1, QByteArray("2500.5"));
     }
 };
 

@@ -243,6 +243,27 @@ private slots:
         QCOMPARE(saved.calls[0].fn, fn);
     }
 
+    void a_refused_file_is_shown_sends_nothing_and_does_not_become_current() {
+        SimLink link;
+        link.connect();
+        link.clear_log();
+        const QString fn = path_of(QStringLiteral("readdress.zorp"));
+        write_bytes(fn, "FS1\t5\r\nID\tB\r\n;;REG\tGraphing Settings\tY Max/1\t9\r\n");
+        SavedCalls saved;
+        ScriptedPrompter p;
+        p.file_answers = {fn}; // File > Open asks for the file
+        p.gmb_answers = {0};
+        run_transfer(QString(), true);
+        VERIFY_PROMPTER_DONE(p);
+        QCOMPARE(p.gmbs.size(), size_t(1));
+        QCOMPARE(p.gmbs[0].prompt, QStringLiteral("Line 2: \"ID\" is not a configuration "
+                                                  "command. Nothing was sent."));
+        QCOMPARE(p.gmbs[0].buttons, QStringLiteral("OK"));
+        QVERIFY(link.sim.simulator().received().isEmpty());
+        QVERIFY(!platform::settings::get("MZorPlus-COM1", "Graphing Settings", "Y Max/1"));
+        QVERIFY(saved.calls.empty());
+    }
+
     void a_download_that_cannot_open_its_file_is_not_made_current() {
         SimLink link;
         link.connect();

@@ -519,6 +519,26 @@ private slots:
         QVERIFY(!w->config_modified());
     }
 
+    void command_line_file_that_is_refused_sends_nothing_and_is_not_current() {
+        const QString fn = path_of(QStringLiteral("readdress.zorp"));
+        vrk::test::write_bytes(fn, "FS1\t5\r\nID\tB\r\n");
+        platform::app::set_command_line(QStringLiteral("-nologo ") + fn);
+        ScriptedPrompter p;
+        p.gmb_answers.push_back(std::nullopt); // the real box
+        grab_box_then_click(QStringLiteral("main_refused_file.png"), 0);
+        load();
+        VERIFY_PROMPTER_DONE(p);
+        gib::gmb_unload();
+        QCOMPARE(p.gmbs.size(), size_t(1));
+        QCOMPARE(p.gmbs[0].prompt, QStringLiteral("Line 2: \"ID\" is not a configuration "
+                                                  "command. Nothing was sent."));
+        // The start-up's own frames only: no line of the file, no restart, no save.
+        QCOMPARE(link->commands(),
+                 QByteArrayList({"VR", "TY1", "TY2", "TY3"}) + kRefresh + kFormats);
+        QCOMPARE(w->current_config_file(), QString());
+        QCOMPARE(w->windowTitle(), caption_head());
+    }
+
     void shutdown_runs_its_steps_in_order() {
         regional::set_locale_info(regional::LOCALE_SDECIMAL, QStringLiteral(","));
         load();

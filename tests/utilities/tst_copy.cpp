@@ -2,9 +2,10 @@
 // instrument's configuration with the analog output trims; vrk-tozorplus's
 // window uploads it to a second instrument, asks about the trims, reports
 // channel mismatches, refused lines and the Stop button; a cancelled file
-// dialog opens no port. The programs run as children tell a failed copy by
-// their exit status, a failed download leaves the previous file as it was,
-// and a port that does not open is named with its device.
+// dialog opens no port, nor does a file the uploader refuses. The programs
+// run as children tell a failed copy by their exit status, a failed
+// download leaves the previous file as it was, and a port that does not
+// open is named with its device.
 #include "common/names.h"
 #include "tests/support/registry.h"
 
@@ -20,6 +21,7 @@
 #include "utilities/copy/frm_zorplus.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -593,7 +595,8 @@ private slots:
              {},
              {"OK"},
              1,
-             warning_of(QStringLiteral("Error sending \"Hello instrument\" to Zor series"),
+             warning_of(QStringLiteral("Line 1: \"Hello instrument\" is not a configuration "
+                                       "command. Nothing was sent."),
                         garbage)},
             {"upload for other channels", VRK_TOZORPLUS_PATH, {other}, {}, {"OK", "OK"}, 1, {}},
             {"upload of a missing file",
@@ -630,6 +633,66 @@ private slots:
         }
         QCOMPARE(files_in(folder),
                  QStringList({"garbage.zorp", "good.zorp", "other channels.zorp", "written.zorp"}));
+    }
+
+    void tozorplus_refuses_a_file_of_foreign_commands_before_opening_the_port() {
+        const QString folder = path_of("refused");
+        QDir().mkpath(folder);
+        QByteArray good;
+        {
+            sim::Instrument source;
+            sim::config::DumpOptions o;
+            o.with_trims = true;
+            good = sim::config::dump(source, o);
+        }
+        const qsizetype good_lines = good.count('\n');
+        const QString foreign =
+            QStringLiteral(" is not a configuration command. Nothing was sent.");
+        struct Case {
+            const char* name;
+            QByteArray content;
+            QString text;
+        };
+        const Case cases[] = {
+            {"readdress first", "ID\tB\r\n" + good, "Line 1: \"ID\"" + foreign},
+            {"restart last", good + "RS\t\r\n",
+             QStringLiteral("Line %1: \"RS\"").arg(good_lines + 1) + foreign},
+            {"a data line of 5000 characters", "UN1\t" + QByteArray(4996, 'k') + "\r\n" + good,
+             QStringLiteral("Line 1: longer than 4096 characters. Nothing was sent.")},
+        };
+        for (const Case& c : cases) {
+            const QString path = folder + u'/' + QString::fromLatin1(c.name) + ".zorp";
+            write_bytes(path, c.content);
+            Line a;
+            const Run run = run_child(VRK_TOZORPLUS_PATH, {path}, {"OK"});
+            const QString what = QString::fromLatin1(c.name) + u'\n' + describe(run);
+            QVERIFY2(run.code == 1 && run.boxes.size() == 1, qPrintable(what));
+            QCOMPARE(run.boxes[0].text(), warning_of(c.text, path));
+            QCOMPARE(a.simulator().received_count(), 0);
+        }
+
+        // A file of one 100 MB line is refused at once, as the others.
+        const QString huge = folder + "/huge.zorp";
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'F');
+            for (int i = 0; i < 100; ++i)
+                QCOMPARE(f.write(block), block.size());
+        }
+        Line a;
+        QElapsedTimer timer;
+        timer.start();
+        const Run run = run_child(VRK_TOZORPLUS_PATH, {huge}, {"OK"});
+        const qint64 ms = timer.elapsed();
+        QFile::remove(huge);
+        QVERIFY2(run.code == 1 && run.boxes.size() == 1, qPrintable(describe(run)));
+        QCOMPARE(run.boxes[0].text(),
+                 warning_of(QStringLiteral("Line 1: longer than 65536 characters. "
+                                           "Nothing was sent."),
+                            huge));
+        QVERIFY2(ms < 10000, qPrintable(QString::number(ms) + " ms"));
+        QCOMPARE(a.simulator().received_count(), 0);
     }
 
     void a_failed_download_leaves_the_previous_file() {

@@ -72,7 +72,19 @@ void frm_zorplus::form_load() {
     show();
     tolz::pause_ms(0);
 
-    if (!path_.isEmpty()) {
+    const auto warn = [this] {
+        const QString warning = warning_text();
+        if (!warning.isEmpty())
+            platform::prompter().message_box(
+                {warning, QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+    };
+    // A file the uploader would refuse needs no instrument: it is reported
+    // before any port is opened.
+    if (!from && !path_.isEmpty()) result_text_ = modelzorp::check_configuration_file(path_);
+    if (!result_text_.isEmpty()) {
+        hide();
+        warn();
+    } else if (!path_.isEmpty()) {
         working_ = true;
         struct Done {
             bool& flag;
@@ -87,10 +99,7 @@ void frm_zorplus::form_load() {
                             : modelzorp::upload_configuration(path_, true);
         transferred_ = true;
         hide();
-        const QString warning = warning_text();
-        if (!warning.isEmpty())
-            platform::prompter().message_box(
-                {warning, QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        warn();
         modelzorp::close_instrument_port();
     }
     hide();
