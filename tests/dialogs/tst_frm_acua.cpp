@@ -19,11 +19,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QWindow>
 #include <map>
 #include <memory>
 
 using vrk::test::CalibrationChannel;
+using vrk::test::press_and_release;
 using vrk::test::ScriptedPrompter;
 using vrk::test::sets_among;
 using vrk::test::TestServices;
@@ -47,15 +47,6 @@ QString last_prompt(const ScriptedPrompter& p) {
 QString without_elapsed(const QString& text) {
     const qsizetype at = text.indexOf(QStringLiteral("\r\nElapsed Time:"));
     return at < 0 ? text : text.left(at);
-}
-
-// A left click as the window system delivers it: the press and then the
-// release, each to the window at the control's centre.
-void press_and_release(QWidget* w) {
-    QWindow* window = w->window()->windowHandle();
-    const QPoint at = w->mapTo(w->window(), w->rect().center());
-    QTest::mousePress(window, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
 }
 
 } // namespace

@@ -14,10 +14,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QWindow>
 #include <memory>
 
 using vrk::test::Channel;
+using vrk::test::press_and_release;
 using vrk::test::save_picture;
 using vrk::test::ScriptedPrompter;
 using vrk::test::TestServices;
@@ -36,15 +36,6 @@ QStringList tab_order_from(QWidget* first, int count) {
         w = w->nextInFocusChain();
     }
     return names;
-}
-
-// A left click as the window system delivers it: the press and then the
-// release, each to the window at the control's centre.
-void press_and_release(QWidget* w) {
-    QWindow* window = w->window()->windowHandle();
-    const QPoint at = w->mapTo(w->window(), w->rect().center());
-    QTest::mousePress(window, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
 }
 
 } // namespace
