@@ -322,8 +322,10 @@ void frm_acua::btn_acua_cal_click(int k) {
         txt_value[kNegativeRow]->setText(tolz::single_text(-positive));
     }
     const bool load = amp::is_load(type);
-    // 3. to 10.
-    if (!load || confirm_load(k)) {
+    // 3. to 10. Every button asks first, also the zero of a shunt, remote or
+    // mV/V sequence (there the load is normally 0, the transducer unloaded),
+    // so that no step runs with a load the user did not confirm.
+    if (confirm_load(k)) {
         setEnabled(false);
         const double started = tolz::ms_clock();
         QString step_name;

@@ -3,7 +3,9 @@
 // amplifiers): the calibration type in the flag word "CF", the full scale and
 // the positive and negative calibration values, and the instrument's
 // calibration steps "CL<n>A".."D" run one button at a time through the wait
-// window, each followed by the instrument's results.
+// window, each followed by the instrument's results. Every button first asks
+// the user to put the load on (full scale times the button's constant); Cancel
+// runs no step.
 //
 // What it writes: "CF" when it opens and whenever the type is chosen (the
 // word as stored until the user picks a type; then the type with bits 0-23

@@ -111,9 +111,12 @@ void frm_io::read_io_matrices() {
 }
 
 void frm_io::read_row(dialogs::StateGrid& grid, const char* code, Long bits, int row) {
-    // Bits beyond the grid's columns are not shown.
-    const Long word = modelzorp::query_channel_hex_long(io::row_code(code, row));
-    grid.set_captions(row, io::bit_string(word, bits));
+    // Bits beyond the grid's columns are not shown. A skipped read shows
+    // all "-", and its row is never written: a click would put a word built
+    // from nothing over what the instrument holds.
+    const auto word = modelzorp::read_channel_hex_long(io::row_code(code, row));
+    grid.set_captions(row, io::bit_string(word.value_or(0), bits));
+    grid.set_row_read(row, word.has_value());
 }
 
 void frm_io::send_row(const dialogs::StateGrid& grid, const char* code, Long bits, int row) {

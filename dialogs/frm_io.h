@@ -5,6 +5,7 @@
 // buttons. A click goes to the instrument at once as its row's whole word,
 // rebuilt from the row's buttons (so bits the grid does not show are dropped
 // from that row); rows nobody clicks are never written, and Exit only closes.
+// A row whose read the user skipped is shown disabled and never written.
 // Under the edit lock the grid is shown disabled.
 #include "dialogs/dialog_kit.h"
 #include "dialogs/state_grid.h"

@@ -95,11 +95,13 @@ void frm_patt::form_load() {
     // edited, as its edits could not be written.
     unpack_patterns(words);
     shown_ = pack_patterns();
+    pd->set_enabled(edit_allowed());
+    po->set_enabled(edit_allowed());
     for (int p = 1; p <= sp::kPatternCount; ++p)
-        pd->set_row_enabled(p - 1, edit_allowed() && read_[sp::word_index(p, sp::kValue)] &&
-                                       read_[sp::word_index(p, sp::kCare)]);
+        pd->set_row_read(p - 1, read_[sp::word_index(p, sp::kValue)] &&
+                                    read_[sp::word_index(p, sp::kCare)]);
     for (int r = 0; r < sp::kOutputRows; ++r)
-        po->set_row_enabled(r, edit_allowed() && read_[sp::output_row_word(r)]);
+        po->set_row_read(r, read_[sp::output_row_word(r)]);
     end_load();
 }
 

@@ -68,6 +68,7 @@ StateGrid::StateGrid(InstrumentDialog* dialog, QGroupBox* frame, const Names& na
             iobtnsiz::cycle_caption(b, QStringLiteral("-"));
             QObject::connect(b, &QPushButton::clicked, dialog_,
                              dialog_->when_loaded([this, b, r](bool) {
+                                 if (!read_[static_cast<size_t>(r)]) return;
                                  iobtnsiz::cycle_caption(b, cycle_);
                                  // Shown before the exchange that may follow.
                                  b->repaint();
@@ -76,6 +77,7 @@ StateGrid::StateGrid(InstrumentDialog* dialog, QGroupBox* frame, const Names& na
             buttons.push_back(b);
         }
     }
+    read_.assign(labels.size(), true);
     for (size_t i = 1; i < buttons.size(); ++i)
         QWidget::setTabOrder(buttons[i - 1], buttons[i]);
     // A style sheet on a frame gives its children the application's font
@@ -160,14 +162,25 @@ void StateGrid::lay_out(double label_width, const RowOffset& offset, int shown_r
     layout::set_height(frame_, below + kLabelHeight + gap);
 }
 
-void StateGrid::set_row_enabled(int row, bool on) {
+void StateGrid::enable_row(int row) {
+    const bool on = enabled_ && read_[static_cast<size_t>(row)];
     for (int c = 0; c < columns_; ++c)
         button(row, c)->setEnabled(on);
 }
 
 void StateGrid::set_enabled(bool on) {
-    for (QPushButton* b : buttons)
-        b->setEnabled(on);
+    enabled_ = on;
+    for (int r = 0; r < rows(); ++r)
+        enable_row(r);
+}
+
+void StateGrid::set_row_read(int row, bool read) {
+    read_[static_cast<size_t>(row)] = read;
+    enable_row(row);
+}
+
+bool StateGrid::row_read(int row) const {
+    return read_[static_cast<size_t>(row)];
 }
 
 } // namespace dialogs

@@ -12,6 +12,10 @@
 // grid's cycle text at once and then tells the dialog which row changed; the
 // dialog's loaded flag keeps clicks out while it fills the grid.
 //
+// A row whose word could not be read (the user skipped the failed read) is
+// disabled for good: its buttons stand for a word the instrument does not
+// hold, so a click there is never taken and the row is never written.
+//
 // Buttons are made once, row by row (the tab order runs so), named
 // <button>_<row x columns + column>; labels <label>_<row>, headings
 // <heading>_<group>, column numbers <number>_<column>.
@@ -63,8 +67,11 @@ public:
     // Places everything in the frame, the names label_width wide, and sizes
     // the frame to its contents. Rows at and beyond shown_rows are hidden.
     void lay_out(double label_width, const RowOffset& offset, int shown_rows);
-    void set_row_enabled(int row, bool on);
+    // Editing on or off for the whole grid; rows not read stay disabled.
     void set_enabled(bool on);
+    // Whether the row's word was read.
+    void set_row_read(int row, bool read);
+    bool row_read(int row) const;
 
     std::vector<QLabel*> labels;
     std::vector<QPushButton*> buttons;
@@ -73,6 +80,7 @@ public:
 
 private:
     double column_left(int column) const;
+    void enable_row(int row);
 
     InstrumentDialog* dialog_;
     QGroupBox* frame_;
@@ -80,6 +88,8 @@ private:
     int columns_ = 0;
     QString cycle_;
     double buttons_left_ = 0;
+    bool enabled_ = true;
+    std::vector<bool> read_;
 };
 
 } // namespace dialogs

@@ -80,7 +80,11 @@ Long query_channel_long(const QString& command, double timeout_s) {
 }
 
 Long query_channel_hex_long(const QString& command) {
-    return rs232::query_hex_long(with_channel(command), rs232::kFloorRequestMs, false);
+    return read_channel_hex_long(command).value_or(0);
+}
+
+std::optional<Long> read_channel_hex_long(const QString& command) {
+    return rs232::read_hex_long(with_channel(command), rs232::kFloorRequestMs, false);
 }
 
 Byte query_channel_hex_byte(const QString& command) {

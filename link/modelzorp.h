@@ -9,6 +9,7 @@
 #include "link/zorp_words.h"
 
 #include <QString>
+#include <optional>
 
 namespace platform {
 class SerialPort;
@@ -34,6 +35,8 @@ QString query_channel_text(const QString& command, double timeout_s);
 Single query_channel_single(const QString& command, double timeout_s);
 Long query_channel_long(const QString& command, double timeout_s);
 Long query_channel_hex_long(const QString& command);
+// As query_channel_hex_long, but nothing when the user skipped the read.
+std::optional<Long> read_channel_hex_long(const QString& command);
 Byte query_channel_hex_byte(const QString& command);
 
 // ---- Set commands (the reply must be "OK") ----------------------------------------

@@ -39,6 +39,14 @@ QString indexed(const char* name, int i) {
     return QString::fromLatin1(name) + u'_' + QString::number(i);
 }
 
+// A value from the file never shows as another one: too long for its cell it
+// shrinks, and only then loses its end, never its sign or leading digits.
+void fit_value(QLabel* cell, const QString& text) {
+    namespace page = printsheet::page;
+    page::set_fitting_text(cell, text, page::kCellPoints, page::kSmallestCellPoints,
+                           page::Cut::End);
+}
+
 } // namespace
 
 frm_printzorplus_init::frm_printzorplus_init(QWidget* parent) : QWidget(parent) {
@@ -277,19 +285,19 @@ void frm_printzorplus_init::render_sheet() {
         lb_chn_title[r]->setVisible(s.chn_title_shown[r]);
     }
     for (size_t i = 0; i < lb_chn_value.size(); ++i) {
-        lb_chn_value[i]->setText(s.chn_value[i]);
+        fit_value(lb_chn_value[i], s.chn_value[i]);
         lb_chn_value[i]->setVisible(s.chn_value_shown[i]);
     }
     for (int r = 0; r < printsheet::kSystemRows; ++r) {
         lb_sys_title[r]->setText(s.sys_title[r]);
-        lb_sys_value[r]->setText(s.sys_value[r]);
+        fit_value(lb_sys_value[r], s.sys_value[r]);
     }
     for (int n = 1; n <= printsheet::kChannels; ++n) {
         lb_cal_header[n - 1]->setText(s.cal_header[n - 1]);
         for (int r = 0; r < printsheet::kCalRows; ++r) {
             const int i = ConfigSheet::cal_index(n, r);
             lb_cal_title[i]->setText(s.cal_title[i]);
-            lb_cal_value[i]->setText(s.cal_value[i]);
+            fit_value(lb_cal_value[i], s.cal_value[i]);
             lb_cal_title[i]->setVisible(s.cal_row_shown(n, r));
             lb_cal_value[i]->setVisible(s.cal_row_shown(n, r));
         }

@@ -61,15 +61,45 @@ void place_horizontal(QWidget* l, double left, double right, double top) {
                    std::max(0, tw::to_pixels_x(right) - tw::to_pixels_x(left)), kLinePixels);
 }
 
-void set_fitting_text(QLabel* l, const QString& text, double points, double min_points) {
+namespace {
+
+// The width a line of text takes where the label draws it, glyphs that
+// reach beyond their advance included.
+int text_width(const QFontMetrics& m, const QString& text, const QLabel* l, int room) {
+    const QRect cell(0, 0, room, l->contentsRect().height());
+    return std::max(
+        m.horizontalAdvance(text),
+        m.boundingRect(cell, static_cast<int>(l->alignment()) | Qt::TextSingleLine, text).width());
+}
+
+} // namespace
+
+void set_fitting_text(QLabel* l, const QString& text, double points, double min_points, Cut cut) {
     QFont f = l->font();
     const int room = l->contentsRect().width() - 2 * std::max(l->indent(), 0);
+    auto fits = [&](const QFontMetrics& m, const QString& t) {
+        return text_width(m, t, l, room) <= room;
+    };
     for (double p = points; p >= min_points; p -= 0.25) {
         f.setPointSizeF(p);
-        if (QFontMetrics(f).horizontalAdvance(text) <= room) break;
+        if (fits(QFontMetrics(f), text)) break;
     }
     l->setFont(f);
-    l->setText(QFontMetrics(f).elidedText(text, Qt::ElideMiddle, room));
+    const QFontMetrics m(f);
+    if (cut == Cut::Middle) {
+        l->setText(m.elidedText(text, Qt::ElideMiddle, room));
+        return;
+    }
+    if (fits(m, text)) {
+        l->setText(text);
+        return;
+    }
+    // Three full stops, as the file's own characters would print them.
+    const QString dots = QStringLiteral("...");
+    qsizetype keep = text.size();
+    while (keep > 0 && !fits(m, text.left(keep) + dots))
+        --keep;
+    l->setText(text.left(keep) + dots);
 }
 
 void set_sans(QWidget* w, double points, bool bold, bool underline) {

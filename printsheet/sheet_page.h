@@ -26,12 +26,19 @@ inline constexpr int kLinePixels = 2;
 // right at top.
 void place_vertical(QWidget* line, double left, double top, double bottom);
 void place_horizontal(QWidget* line, double left, double right, double top);
+// Where a text too long for its label even in the smallest font loses what
+// does not fit: a path its middle, a value its end (marked by "..."), so
+// that a value's sign and leading digits always show as they are.
+enum class Cut { Middle, End };
 // Sets a label's text in its font at `points`, smaller down to `min_points`
-// where the text needs it to fit on one line; a text too long even then
-// loses its middle to "...".
-void set_fitting_text(QLabel* l, const QString& text, double points, double min_points);
+// where the text needs it to fit on one line; a text too long even then is
+// cut as `cut` says.
+void set_fitting_text(QLabel* l, const QString& text, double points, double min_points,
+                      Cut cut = Cut::Middle);
 // The file name's font size on both sheets, and how far it may shrink.
 inline constexpr double kFilenamePoints = 12, kSmallestFilenamePoints = 7;
+// The same for the value cells, whose texts come from the file.
+inline constexpr double kCellPoints = 8.25, kSmallestCellPoints = 6;
 // The fonts of the sheets.
 void set_sans(QWidget* w, double points, bool bold, bool underline);
 void set_mono(QWidget* w);

@@ -19,11 +19,22 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <initializer_list>
 #include <map>
 
 namespace vrk::test {
+
+// A left click as the window system delivers it: the press and then the
+// release, each its own event to the window at the control's centre, so the
+// control sees the same path as a hand's click (a disabled one takes none).
+inline void press_and_release(QWidget* w) {
+    QWindow* window = w->window()->windowHandle();
+    const QPoint at = w->mapTo(w->window(), w->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+}
 
 // Installed for its lifetime; counts the calls a dialog makes.
 class TestServices : public mainwin::MainServices {

@@ -19,9 +19,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <map>
 #include <memory>
 
 using vrk::test::CalibrationChannel;
+using vrk::test::press_and_release;
 using vrk::test::ScriptedPrompter;
 using vrk::test::sets_among;
 using vrk::test::TestServices;
@@ -178,13 +180,13 @@ private slots:
             // Firmware above 1.32 settles at zero with a step of its own.
             CalibrationChannel ch(1, "DCSB", {}, "Model 1200+ v1.40");
             ScriptedPrompter p;
-            p.gmb_answers.push_back(0);
+            p.gmb_answers = {0, 0}; // the load question, the report
             frm_acua d;
             ch.take();
             d.btn_acua_cal[0]->click();
-            QCOMPARE(ch.take(), (QByteArrayList{"FS110000", "CC1C0.5", "CC1E-0.5", "CL1A", "CL1B",
-                                                "CL1D", "CL1C", "GN1A", "GN1B", "GN1C", "CC1B",
-                                                "CC1C", "CC1D", "CC1E", "CC1F"}));
+            QCOMPARE(ch.take(), (QByteArrayList{"FS110000", "CC1C0.5", "CC1E-0.5", "CC1A", "FS1",
+                                                "CL1A", "CL1B", "CL1D", "CL1C", "GN1A", "GN1B",
+                                                "GN1C", "CC1B", "CC1C", "CC1D", "CC1E", "CC1F"}));
             QCOMPARE(wait::wait_title(), QString("- Calibration"));
             QCOMPARE(wait::wait_prompt(), QString("Doing the Negative Adjustment -- Please wait"));
             // A sequence reports no figures, even to a technician.
@@ -205,7 +207,7 @@ private slots:
             // 1.32 pauses 2 s in place of the settling step.
             CalibrationChannel ch(2, "ACUA", {}, "Model 1200+ v1.32");
             ScriptedPrompter p;
-            p.gmb_answers.push_back(0);
+            p.gmb_answers = {0, 0};
             frm_acua d;
             ch.take();
             QElapsedTimer t;
@@ -224,7 +226,7 @@ private slots:
         // A positive-only type ends after "+ Calibration" and owes nothing.
         CalibrationChannel ch(1, "DCSB", {{"CF1", "01000000"}});
         ScriptedPrompter p;
-        p.gmb_answers.push_back(0);
+        p.gmb_answers = {0, 0};
         frm_acua d;
         d.txt_value[frm_acua::kPositiveRow]->setText("4000");
         QCOMPARE(d.pending_steps(), frm_acua::kZeroStep | frm_acua::kPositiveStep);
@@ -243,7 +245,7 @@ private slots:
         CalibrationChannel ch(1, "DCSB", {}, "Model 1200+ v1.40");
         ch.refuse('B', "ERR 7");
         ScriptedPrompter p;
-        p.gmb_answers.push_back(0);
+        p.gmb_answers = {0, 0};
         frm_acua d;
         d.ls_list->setCurrentRow(1);
         d.ls_list->setCurrentRow(0);
@@ -338,6 +340,73 @@ private slots:
         d.btn_exit->click();
         QVERIFY(d.closed());
         VERIFY_PROMPTER_DONE(p);
+    }
+
+    void every_button_asks_for_its_load_first() {
+        // Shunt, remote and mV/V types ask too, for full scale x the zero
+        // value (normally 0: the transducer unloaded). Cancel runs nothing.
+        struct Case {
+            int channel;
+            QByteArray type, cf;
+            std::map<QByteArray, QByteArray> values;
+            int button;
+            QString load;
+        } cases[] = {
+            {1, "ACUA", "00000000", {{"CC1A", "0.0005"}}, 0, "5 lb"},
+            {2, "ACUA", "01000000", {}, 0, "0 lb"},
+            {1, "DCSB", "00000000", {}, 0, "0 lb"},
+            {3, "DCVA", "00000000", {}, 0, "0 V"},
+            {1, "DCVA", "01000000", {{"UN1", "kV"}}, 0, "0 kV"},
+            // mV/V: the load is still full scale x the zero value, in the unit.
+            {2, "DCSB", "04000000", {{"FS2", "2500"}, {"CC2A", "-0.0008"}}, 0, "-2 lb"},
+            {1, "DCSB", "05000000", {}, 0, "0 lb"},
+            {2, "ACUA", "02000000", {{"CC2C", "0.4"}, {"CC2E", "-0.4"}}, 0, "0 lb"},
+            {2, "ACUA", "02000000", {{"CC2C", "0.4"}, {"CC2E", "-0.4"}}, 1, "4000 lb"},
+            {2, "ACUA", "02000000", {{"CC2C", "0.4"}, {"CC2E", "-0.4"}}, 2, "-4000 lb"},
+            {3, "DCSB", "02000000", {}, 2, "-5000 lb"},
+            {1, "DCVA", "03000000", {}, 0, "0 V"},
+            {1, "DCVA", "03000000", {{"FS1", "12.5"}}, 1, "6.25 V"},
+        };
+        for (const Case& c : cases) {
+            const QString name = QString("%1 CH%2 CF %3 button %4")
+                                     .arg(QString(c.type))
+                                     .arg(c.channel)
+                                     .arg(QString(c.cf))
+                                     .arg(c.button);
+            std::map<QByteArray, QByteArray> values = c.values;
+            const QByteArray n = QByteArray::number(c.channel);
+            values["CF" + n] = c.cf;
+            CalibrationChannel ch(static_cast<Integer>(c.channel), c.type, values);
+            ScriptedPrompter p;
+            frm_acua d;
+            ch.take();
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            // Shown, the window lays itself out and writes the type once more.
+            QTRY_COMPARE(ch.link.commands(), (QByteArrayList{"UN" + n, "CF" + n + c.cf}));
+            ch.take();
+            p.gmb_answers.push_back(1); // Cancel
+            press_and_release(d.btn_acua_cal[c.button]);
+            QVERIFY2(p.gmbs.size() == 1, qPrintable(name));
+            QCOMPARE(p.gmbs[0].prompt, QString("Put a load of ") + c.load +
+                                           " on transducer \r\n connected to the " +
+                                           QString(c.type) + " in slot " + QString(n) + ".");
+            QCOMPARE(p.gmbs[0].buttons, QString("OK|Cancel"));
+            QCOMPARE(p.gmbs[0].style, 0);
+            // The values went out first, then the question's two reads;
+            // after Cancel nothing more.
+            const QByteArrayList sent = ch.take();
+            const char constant = "ACE"[c.button];
+            QVERIFY2(sent.size() > 2 && sent.first().startsWith("FS" + n), qPrintable(name));
+            QCOMPARE(sent.mid(sent.size() - 2), (QByteArrayList{"CC" + n + constant, "FS" + n}));
+            for (const QByteArray& cmd : sent)
+                QVERIFY2(!cmd.startsWith("CL"), qPrintable(name + ": " + cmd));
+            QVERIFY(d.isEnabled());
+            QCOMPARE(d.pending_steps(), 0);
+            VERIFY_PROMPTER_DONE(p);
+            d.btn_exit->click();
+            QVERIFY(d.closed());
+        }
     }
 
     void bad_fields_stop_the_calibration() {
@@ -588,7 +657,7 @@ private slots:
         {
             CalibrationChannel ch(1, "DCSB", {{"CF1", "04000000"}}, "Model 1200+ v1.40");
             ScriptedPrompter p;
-            p.gmb_answers.push_back(0);
+            p.gmb_answers = {0, 0};
             const QString title =
                 vrk::test::open_registered<frm_acua>(mainwin::Dialog::Acua, [](frm_acua& d) {
                     vrk::test::save_picture(&d, QStringLiteral("frm_acua_DCSB.png"));

@@ -8,13 +8,16 @@
 #include "dialogs/frm_io.h"
 #include "dialogs/register_dialogs.h"
 #include "platform/twips.h"
+#include "sim/simulator.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
 
 using vrk::test::Channel;
+using vrk::test::press_and_release;
 using vrk::test::save_picture;
 using vrk::test::ScriptedPrompter;
 using vrk::test::TestServices;
@@ -163,6 +166,60 @@ private slots:
         QCOMPARE(ch.link.commands(), (QByteArrayList{"OE1B0803", "IA1D8003"}));
         QCOMPARE(ch.value("OE1C"), QByteArray("F000"));
         d.btn_exit->click();
+    }
+
+    void a_row_whose_read_was_skipped_is_disabled_and_never_written() {
+        // Row C of the actions and row D of the events answer garbage; the
+        // user skips both reads. What the instrument holds there must stay.
+        Channel ch(1, {{"IA1A", "0001"}, {"IA1C", "0005"}, {"IA1D", "0000"}, {"OE1D", "0041"}});
+        ch.link.with_sim([](sim::Simulator& s) {
+            s.add_fault(sim::Fault::garble("IA1C", "XYZ"));
+            s.add_fault(sim::Fault::garble("OE1D", "12345678Z"));
+        });
+        ScriptedPrompter p;
+        p.gmb_answers = {2, 2}; // Skip, twice
+        frm_io d;
+        QCOMPARE(p.gmbs.size(), size_t(2));
+        QVERIFY2(p.gmbs[0].prompt.contains("IA1C") && p.gmbs[0].prompt.contains("hex-long32"),
+                 qPrintable(p.gmbs[0].prompt));
+        QVERIFY2(p.gmbs[1].prompt.contains("OE1D"), qPrintable(p.gmbs[1].prompt));
+        VERIFY_PROMPTER_DONE(p);
+        QCOMPARE(d.ia->captions(2), QString(16, u'-'));
+        QCOMPARE(d.oe->captions(3), QString(12, u'-'));
+        for (int c = 0; c < 16; ++c)
+            QVERIFY(!d.ia->button(2, c)->isEnabled());
+        for (int c = 0; c < 12; ++c)
+            QVERIFY(!d.oe->button(3, c)->isEnabled());
+        QVERIFY(d.ia->button(1, 0)->isEnabled() && d.ia->button(3, 0)->isEnabled());
+        QVERIFY(d.oe->button(2, 11)->isEnabled() && d.oe->button(4, 0)->isEnabled());
+
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        save_picture(&d, QStringLiteral("frm_io_skipped_rows.png"));
+        ch.link.clear_log();
+        // Mouse on the skipped rows: nothing changes, nothing is sent.
+        press_and_release(d.ia->button(2, 0));
+        press_and_release(d.oe->button(3, 5));
+        QCOMPARE(d.ia->captions(2), QString(16, u'-'));
+        QCOMPARE(d.oe->captions(3), QString(12, u'-'));
+        QCOMPARE(ch.link.commands(), QByteArrayList());
+        // The keyboard walks past them: Tab from the end of row B lands on
+        // row D, whose Space sends row D only.
+        d.ia->button(1, 15)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.ia->button(1, 15), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d.ia->button(3, 0));
+        QTest::keyClick(d.ia->button(3, 0), Qt::Key_Space);
+        // The rows that were read still take clicks.
+        press_and_release(d.ia->button(0, 1));
+        QCOMPARE(ch.link.commands(), (QByteArrayList{"IA1D0001", "IA1A0003"}));
+        ch.link.clear_log();
+        d.btn_exit->click();
+        QVERIFY(d.closed());
+        QCOMPARE(ch.link.commands(), QByteArrayList());
+        QCOMPARE(ch.value("IA1C"), QByteArray("0005"));
+        QCOMPARE(ch.value("OE1D"), QByteArray("0041"));
     }
 
     void locked_grids_are_disabled() {

@@ -14,6 +14,7 @@
 #include "printsheet/frm_printzorplus_init.h"
 #include "printsheet/frm_printzorplus_io.h"
 #include "printsheet/printzorplus.h"
+#include "printsheet/sheet_page.h"
 #include "sim/instrument.h"
 #include "tests/link/sim_link.h"
 #include "tests/support/scripted_prompter.h"
@@ -454,6 +455,92 @@ private slots:
         frm_printzorplus_io io;
         io.form_load();
         faults = page_faults(&io);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    void a_long_value_keeps_its_sign_and_leading_digits() {
+        // A value too long for its cell is shrunk to fit, or else cut at its
+        // end with "...": never cut at its start.
+        enum Kind { Fits, Shrunk, Cut };
+        struct Case {
+            const char* cell;
+            QString value;
+            Kind kind;
+            // What the cell must show from the start of the value, at least.
+            QString leading;
+        } cases[] = {
+            {"lb_chn_value_6", "100", Fits, "100"},
+            {"lb_chn_value_12", "-1234567.1234", Fits, "-1234567.1234"},
+            {"lb_chn_value_3", "-123456789.123456789", Cut, "-123456789.1"},
+            {"lb_chn_value_15", "-1234567890123456789.123456789", Cut, "-123456789"},
+            {"lb_chn_value_31", "kilonewton-metres per second", Cut, "kilonewton"},
+            {"lb_chn_value_17", "-0.000000123456789", Shrunk, "-0.000000123456789"},
+            {"lb_cal_value_1", "-123456789.123456789", Fits, "-123456789.123456789"},
+            {"lb_cal_value_2", "-123456789.123456789123456789", Cut, "-123456789.12345"},
+            {"lb_sys_value_13", "1234567890123456789", Shrunk, "1234567890123456789"},
+        };
+        const QString path = path_of(QStringLiteral("long_values.zorp"));
+        write_lines(path, {";; ID:\"A\"  COM1:1234567890123456789,n,8,1  Model 1200+ v1.32  "
+                           "ACUA,DCVA,CALC",
+                           "FS1\t-123456789.123456789", "CC1A\t-123456789.123456789123456789",
+                           "LL1\t-123456789.123456789", "LH1\t100",
+                           "HH1\t-1234567890123456789.123456789", "HL1\t-1234567.1234",
+                           "UN2\tkilonewton-metres per second", "HH3\t-0.000000123456789"});
+        QFile::remove(vrk::test::output_dir() + QStringLiteral("/long_values.zorp"));
+        QFile::copy(path, vrk::test::output_dir() + QStringLiteral("/long_values.zorp"));
+        frm_printzorplus_init form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.load_configuration(path);
+        for (const Case& c : cases) {
+            const auto* l = form.page->findChild<QLabel*>(QString::fromLatin1(c.cell));
+            QVERIFY(l);
+            const QString name = QString::fromLatin1(c.cell) + QStringLiteral(": ") + l->text();
+            const double points = l->font().pointSizeF();
+            QVERIFY2(l->text().startsWith(c.leading), qPrintable(name));
+            switch (c.kind) {
+            case Fits:
+                QCOMPARE(l->text(), c.value);
+                QCOMPARE(points, printsheet::page::kCellPoints);
+                break;
+            case Shrunk:
+                QCOMPARE(l->text(), c.value);
+                QVERIFY2(points < printsheet::page::kCellPoints &&
+                             points >= printsheet::page::kSmallestCellPoints,
+                         qPrintable(name));
+                break;
+            case Cut:
+                // The end goes, marked; only at the smallest size.
+                QVERIFY2(l->text().endsWith(QStringLiteral("...")), qPrintable(name));
+                QVERIFY2(c.value.startsWith(l->text().chopped(3)), qPrintable(name));
+                QCOMPARE(points, printsheet::page::kSmallestCellPoints);
+                break;
+            }
+        }
+        // Nothing clipped: what is shown fits its cell.
+        QString faults = page_faults(form.page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        form.grab().save(vrk::test::output_dir() + QStringLiteral("/sheet_long_values.png"));
+        if (!pdftoppm().isEmpty()) {
+            const QString pdf = path_of(QStringLiteral("long_values.pdf"));
+            platform::printing::set_pdf_target(pdf);
+            QVERIFY(form.print_configuration());
+            const QStringList pages = render_pages(pdf);
+            QCOMPARE(pages.size(), 1);
+            QFile::remove(vrk::test::output_dir() + u'/' + QFileInfo(pages[0]).fileName());
+            QFile::copy(pages[0], vrk::test::output_dir() + u'/' + QFileInfo(pages[0]).fileName());
+        }
+
+        // The next file's short values show at the cells' own size again.
+        const QString short_path = path_of(QStringLiteral("short_values.zorp"));
+        write_lines(short_path, {"LL1\t-5", "FS1\t250"});
+        form.load_configuration(short_path);
+        for (const char* cell : {"lb_chn_value_3", "lb_cal_value_1"}) {
+            const auto* l = form.page->findChild<QLabel*>(QString::fromLatin1(cell));
+            QCOMPARE(l->font().pointSizeF(), printsheet::page::kCellPoints);
+        }
+        QCOMPARE(form.lb_chn_value[3]->text(), QStringLiteral("-5"));
+        faults = page_faults(form.page);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
