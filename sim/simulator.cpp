@@ -511,6 +511,9 @@ void Simulator::on_frame(const QByteArray& raw) {
     append_log(LogEntry::Dir::Received, raw, to.empty() ? 0 : to.front()->id());
     if (to.empty()) return;
     Instrument& answerer = *to.front();
+    // The reply is logged under the ID the frame reached, also when the
+    // command gives the instrument a new one.
+    const char answer_id = answerer.id();
     const ActiveFault* af = fault_for(command, answerer.id());
     const Fault* f = af ? &af->fault : nullptr;
     using K = Fault::Kind;
@@ -524,7 +527,7 @@ void Simulator::on_frame(const QByteArray& raw) {
         Chunk c;
         c.bytes = text + answerer.terminator();
         c.earliest_ms = arrived + response_delay_ms_;
-        c.id = answerer.id();
+        c.id = answer_id;
         enqueue({c});
         return;
     }
@@ -581,7 +584,7 @@ void Simulator::on_frame(const QByteArray& raw) {
     }
     if (pieces.front().bytes.isEmpty()) return; // a garble to nothing
     for (Chunk& c : pieces)
-        c.id = answerer.id();
+        c.id = answer_id;
     pieces.front().earliest_ms = arrived + delay;
     enqueue(std::move(pieces));
 }

@@ -55,6 +55,9 @@ private slots:
         QCOMPARE(host.exchange("AZZXC1\n").left(3), QByteArray("OK\r"));
         host.exchange("AZZ\n"); // the stop, after some lines
         QVERIFY(s.wait_until_idle(1000));
+        // A new ID: the reply still goes under the one the frame reached.
+        QCOMPARE(host.exchange("AIDC\n"), QByteArray("OK\r"));
+        QVERIFY(s.wait_until_idle(1000));
         QCOMPARE(file.error(), QString());
 
         const QList<sim::LogEntry> log = s.log();
@@ -65,15 +68,16 @@ private slots:
         for (qsizetype i = 0; i < log.size(); ++i)
             QCOMPARE(lines[i] + '\n', sim::traffic_log_line(log[i], start));
 
-        QCOMPARE(lines[0].mid(lines[0].indexOf(' ') + 1), QByteArray("B recv BVR\\n"));
-        QCOMPARE(lines[1].mid(lines[1].indexOf(' ') + 1),
-                 QByteArray("B reply Model 1200+ v1.32\\r"));
+        // A line without its time.
+        const auto rest = [&](qsizetype i) { return lines[i].mid(lines[i].indexOf(' ') + 1); };
+        QCOMPARE(rest(0), QByteArray("B recv BVR\\n"));
+        QCOMPARE(rest(1), QByteArray("B reply Model 1200+ v1.32\\r"));
         // "*": every instrument acts, the first answers.
-        QCOMPARE(lines[2].mid(lines[2].indexOf(' ') + 1), QByteArray("A recv *T0\\n"));
-        QCOMPARE(lines[3].mid(lines[3].indexOf(' ') + 1), QByteArray("A reply OK\\r"));
-        QCOMPARE(lines[4].mid(lines[4].indexOf(' ') + 1), QByteArray("- recv XVR\\n"));
-        QCOMPARE(lines[5].mid(lines[5].indexOf(' ') + 1), QByteArray("B stream 1,2\\n"));
-        QCOMPARE(lines[6].mid(lines[6].indexOf(' ') + 1), QByteArray("A recv AZZXC1\\n"));
+        QCOMPARE(rest(2), QByteArray("A recv *T0\\n"));
+        QCOMPARE(rest(3), QByteArray("A reply OK\\r"));
+        QCOMPARE(rest(4), QByteArray("- recv XVR\\n"));
+        QCOMPARE(rest(5), QByteArray("B stream 1,2\\n"));
+        QCOMPARE(rest(6), QByteArray("A recv AZZXC1\\n"));
         int stream_lines = 0;
         for (const sim::LogEntry& e : log.mid(7)) {
             if (e.dir == D::Sent && e.unasked) {
@@ -83,9 +87,11 @@ private slots:
             }
         }
         QVERIFY(stream_lines >= 1);
-        // Four replies and the injection: unasked bytes still count as sent
+        // Five replies and the injection: unasked bytes still count as sent
         // for the tests that read sent().
-        QCOMPARE(s.sent_count(), 5 + stream_lines);
+        QCOMPARE(s.sent_count(), 6 + stream_lines);
+        QCOMPARE(rest(log.size() - 2), QByteArray("A recv AIDC\\n"));
+        QCOMPARE(rest(log.size() - 1), QByteArray("A reply OK\\r"));
     }
 
     void a_limited_log_keeps_the_newest_and_the_sink_sees_all() {
