@@ -24,7 +24,11 @@ if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then
 fi
 
 build=${VRK_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A build folder that is there keeps its own configuration (its build type,
+# sanitizers); the build reconfigures it when a list file changed.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
 cmake --build "$build" -j "$(nproc)" --target vrk-mzorplus zorsim
 
 . tools/sim-line.sh
