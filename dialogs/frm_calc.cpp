@@ -170,10 +170,8 @@ void frm_calc::size_controls() {
 
 QString frm_calc::read_rpn() {
     const QString reply = modelzorp::query_channel_text(QLatin1String(calc::kRpn), kQueryTimeout);
-    if (const auto rpn = calc::rpn_from_wire(reply)) return *rpn;
-    // Not hex: the link's reader tells and ends the program.
-    hexstr::hex_to_text(reply, false);
-    return QString();
+    // A reply that is not hex is fatal: the link's reader tells and ends the program.
+    return calc::rpn_from_decoded(hexstr::hex_to_text(reply, false));
 }
 
 void frm_calc::enable_rpn_box(int code) {

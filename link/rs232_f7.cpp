@@ -30,14 +30,6 @@ const Macro kMacros[] = {
     {QLatin1String("hf("), Decode::Single},
 };
 
-int hex_digit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    return -1;
-}
-
 // Rounded halves to even and held inside the 32-bit range.
 Long to_long(double x) {
     const double r = tolz::round_half_even(x);
@@ -88,15 +80,11 @@ std::optional<double> numeric_argument(const QString& text) {
     if (t.size() >= 2 && t[0] == u'&' && (t[1] == u'H' || t[1] == u'h')) {
         const QString digits = t.mid(2);
         if (digits.isEmpty() || digits.size() > 8) return std::nullopt;
-        uint32_t v = 0;
-        for (QChar c : digits) {
-            const int d = hex_digit(c);
-            if (d < 0) return std::nullopt;
-            v = (v << 4) | static_cast<uint32_t>(d);
-        }
+        const std::optional<Long> v = hexstr::parse_hex_long(digits);
+        if (!v) return std::nullopt;
         if (digits.size() <= 4)
-            return static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(v)));
-        return static_cast<double>(static_cast<int32_t>(v));
+            return static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(*v)));
+        return static_cast<double>(*v);
     }
     static const QRegularExpression number(
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));

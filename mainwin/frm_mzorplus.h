@@ -98,6 +98,10 @@ public:
     QCheckBox* cb_no_erase; // "Don't erase", for technicians
     // The menus' items by member index; an index without an item is skipped.
     std::vector<QAction*> menu_view, mn_file, mn_edit, mn_misc;
+    // Member `index` of a menu; nullptr where the menu has none.
+    static QAction* member(const std::vector<QAction*>& menu, qsizetype index) {
+        return index >= 0 && index < qsizetype(menu.size()) ? menu[size_t(index)] : nullptr;
+    }
     // The menu bar above the client area and its titles.
     QMenuBar* menu_bar = nullptr;
     QMenu* mn_file_main = nullptr;
@@ -211,7 +215,7 @@ public:
     void set_graph_limits(double factor, Integer mode);
     // Closes and deletes the graph file and opens the one at path (the Save
     // Options task, when the data directory may have changed).
-    void renew_graph_file(const QString& path);
+    void replace_graph_file(const QString& path);
     const mainwin::graph::SweepState& sweep() const { return sweep_; }
     // A replay from the graph file is waiting to run from the event loop.
     bool replay_pending() const { return replay_pending_; }

@@ -29,8 +29,6 @@ namespace {
 
 // The zero calibration of channel 1 may take this long before its "OK".
 constexpr double kZeroCalTimeoutMs = 30000;
-// The gain test reads as fast as the link's floor allows.
-constexpr double kRawReadTimeoutMs = -149;
 constexpr double kNoiseProgressS = 4;
 constexpr double kGainProgressS = 10;
 
@@ -241,9 +239,10 @@ void frm_mzorplus::gain_test() {
         send(QStringLiteral("GN1A") + QString::number(g));
         send(QStringLiteral("KYA"));
         send(QStringLiteral("KYA"));
+        // As fast as the link's floor allows.
         for (int i = 0; i < diagnostics_timing_.gain_readings; ++i)
             stats::stats_add(
-                r, rs232::query_hex_long(QStringLiteral("XZ1"), kRawReadTimeoutMs, false));
+                r, rs232::query_hex_long(QStringLiteral("XZ1"), rs232::kFloorRequestMs, false));
         table += diag::gain_row_end(stats::stats_mean(r), stats::stats_stddev(r));
         gib::gmb_unload();
     }

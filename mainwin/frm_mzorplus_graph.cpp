@@ -237,7 +237,7 @@ void frm_mzorplus::restart_screen(bool honour_clear, bool new_start) {
     pic->flush();
 }
 
-void frm_mzorplus::renew_graph_file(const QString& path) {
+void frm_mzorplus::replace_graph_file(const QString& path) {
     recording::close_quietly(graph_file_number_, QStringLiteral("GRAPH FILE"));
     graph_file_number_ = 0;
     if (!graph_file_path_.isEmpty() && QFileInfo::exists(graph_file_path_)) {

@@ -31,10 +31,6 @@ constexpr int kPassesPerSlice = 11;
 // long, so an idle loop sleeps instead of spinning.
 constexpr int kIdleSliceDelayMs = 10;
 
-QAction* member(const std::vector<QAction*>& menu, size_t index) {
-    return index < menu.size() ? menu[index] : nullptr;
-}
-
 // Clears a flag however the block it guards is left.
 struct FlagGuard {
     bool& flag;
@@ -179,7 +175,7 @@ void frm_mzorplus::run_view_task(Long code) {
         mainwin::ChannelView& c = view_.channels[size_t(code - task::kViewPlot1)];
         c.plot = !c.plot;
         // The channel's X-axis item is usable only while it is plotted.
-        if (QAction* a = member(menu_view, size_t(code - 104))) a->setEnabled(c.plot);
+        if (QAction* a = member(menu_view, code - 104)) a->setEnabled(c.plot);
         layout_main_window();
     } else if (code >= task::kViewDisplay1 && code < task::kViewDisplay1 + 3) {
         mainwin::ChannelView& c = view_.channels[size_t(code - task::kViewDisplay1)];
@@ -187,8 +183,7 @@ void frm_mzorplus::run_view_task(Long code) {
         layout_main_window();
     } else if (code == task::kViewGrid) {
         view_.show_grid = !view_.show_grid;
-        if (QAction* a = member(menu_view, size_t(code - task::kViewFirst)))
-            a->setChecked(view_.show_grid);
+        if (QAction* a = member(menu_view, code - task::kViewFirst)) a->setChecked(view_.show_grid);
     } else if (code == task::kViewFullScale) {
         set_graph_limits(0, 2);
     } else if (code == task::kViewCentreZero) {

@@ -48,11 +48,6 @@ const QString kPrinterName = QStringLiteral("vrk-printzorplus");
 const QString kPrintFileName = QStringLiteral("current.zorp");
 const QString kMenusLocked = QStringLiteral("Menus are Locked");
 
-QAction* member(const std::vector<QAction*>& menu, int index) {
-    return index >= 0 && static_cast<size_t>(index) < menu.size() ? menu[static_cast<size_t>(index)]
-                                                                  : nullptr;
-}
-
 // One menu of the bar, its members named <prefix>_<i>; a click on member i
 // calls `click` (i). A checkable member keeps its check mark until its task
 // sets it: the task may be refused, or wait behind others.
@@ -423,7 +418,7 @@ void frm_mzorplus::talk_to_next_id() {
 
 void frm_mzorplus::renew_graph_file() {
     // The data folder may have changed with the save options.
-    renew_graph_file(
+    replace_graph_file(
         mainwin::startup::graph_file_path(data_dir::dtdr_data_dir(), szor::comm_port()));
 }
 

@@ -31,8 +31,6 @@ namespace {
 
 // Every query of the cycle waits 200 ms (or the link's floor, when longer).
 constexpr double kPollTimeoutS = 0.2;
-// The logic I/O readers wait the link's floor.
-constexpr double kFloorMs = -149;
 // The status group runs when more than this has passed since it last completed.
 constexpr double kStatusPeriodMs = 250;
 constexpr int kFirstShuntKey = 3;
@@ -62,7 +60,7 @@ void frm_mzorplus::poll_cycle() {
 
     std::optional<Integer> io_word;
     if (im2_mode_) {
-        io_word = rs232::query_hex_int(QStringLiteral("IO"), kFloorMs);
+        io_word = rs232::query_hex_int(QStringLiteral("IO"), rs232::kFloorRequestMs);
         gate_saving_by_im2(*io_word);
     }
 
@@ -107,7 +105,8 @@ void frm_mzorplus::poll_cycle() {
             const size_t i = static_cast<size_t>(n - 1);
             if (view_.channels[i].display) show_channel(n, (*data)[i], (*status)[i]);
         }
-        if (!im2_mode_) io_word = rs232::query_hex_int16(QStringLiteral("IO"), kFloorMs, false);
+        if (!im2_mode_)
+            io_word = rs232::query_hex_int16(QStringLiteral("IO"), rs232::kFloorRequestMs, false);
         show_logic_io(*io_word);
         paint::set_caption(
             lb_points_plotted,

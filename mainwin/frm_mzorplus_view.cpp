@@ -23,13 +23,6 @@ namespace view = mainwin::view;
 
 namespace {
 
-// The link's floor, for the readers of the display formats.
-constexpr double kFloorMs = -149;
-
-QAction* member(const std::vector<QAction*>& menu, size_t index) {
-    return index < menu.size() ? menu[index] : nullptr;
-}
-
 Integer sync_int(const QString& key, Integer dflt, Integer lo, Integer hi) {
     return tolz::sync_int_setting(szor::port_settings_app(), view::kSection, key, dflt, lo, hi);
 }
@@ -123,10 +116,10 @@ void frm_mzorplus::load_display_formats() {
         // the readers' failure prompt at every layout pass.
         if (!c.present) continue;
         const Single fs = static_cast<Single>(
-            rs232::query_double(QStringLiteral("FS") + QString::number(n), kFloorMs));
+            rs232::query_double(QStringLiteral("FS") + QString::number(n), rs232::kFloorRequestMs));
         c.display_format = tolz::sig_digits_pattern(fs, 6, false);
-        const Integer k =
-            rs232::query_hex_byte(QStringLiteral("CK") + QString::number(n), kFloorMs);
+        const Integer k = rs232::query_hex_byte(QStringLiteral("CK") + QString::number(n),
+                                                rs232::kFloorRequestMs);
         c.resolution_step = static_cast<Single>(modelzorp::resolution_step(fs, k / 16, 5));
     }
 }

@@ -22,11 +22,6 @@ void install_bus_handlers(Instrument& instrument) {
         }
         return Reply::text_of(joined);
     });
-    instrument.on("ST", [](Instrument& in, const Command& c) {
-        if (!c.value.isEmpty()) return Reply::refused();
-        const QByteArray words = in.value("ST0");
-        return Reply::text_of(words.isNull() ? QByteArray("00,00,00") : words);
-    });
 }
 
 } // namespace sim

@@ -334,11 +334,24 @@ void Simulator::clear_log() {
     log_.clear();
 }
 
-void Simulator::append_log(LogEntry::Dir dir, const QByteArray& bytes) {
+void Simulator::set_log_limit(qsizetype entries) {
+    QMutexLocker lock(&mutex_);
+    log_limit_ = entries;
+    if (log_limit_ >= 0 && log_.size() > log_limit_) log_.remove(0, log_.size() - log_limit_);
+}
+
+void Simulator::set_log_sink(std::function<void(const LogEntry&)> sink) {
+    log_sink_ = std::move(sink);
+}
+
+void Simulator::append_log(LogEntry::Dir dir, const QByteArray& bytes, char id, bool unasked) {
+    const LogEntry entry{now_ms(), dir, bytes, id, unasked};
     {
         QMutexLocker lock(&mutex_);
-        log_.push_back({now_ms(), dir, bytes});
+        if (log_limit_ != 0) log_.push_back(entry);
+        if (log_limit_ >= 0 && log_.size() > log_limit_) log_.removeFirst();
     }
+    if (log_sink_) log_sink_(entry);
     emit logged();
 }
 
@@ -492,12 +505,15 @@ void Simulator::on_frame(const QByteArray& raw) {
     } flush{this};
     in_frame_ = true;
     const double arrived = now_ms();
-    append_log(LogEntry::Dir::Received, raw);
     const QByteArray frame = raw.chopped(1);
     QByteArray command;
     const std::vector<Instrument*> to = targets(frame, &command);
+    append_log(LogEntry::Dir::Received, raw, to.empty() ? 0 : to.front()->id());
     if (to.empty()) return;
     Instrument& answerer = *to.front();
+    // The reply is logged under the ID the frame reached, also when the
+    // command gives the instrument a new one.
+    const char answer_id = answerer.id();
     const ActiveFault* af = fault_for(command, answerer.id());
     const Fault* f = af ? &af->fault : nullptr;
     using K = Fault::Kind;
@@ -511,6 +527,7 @@ void Simulator::on_frame(const QByteArray& raw) {
         Chunk c;
         c.bytes = text + answerer.terminator();
         c.earliest_ms = arrived + response_delay_ms_;
+        c.id = answer_id;
         enqueue({c});
         return;
     }
@@ -566,15 +583,19 @@ void Simulator::on_frame(const QByteArray& raw) {
         pieces.push_back(c);
     }
     if (pieces.front().bytes.isEmpty()) return; // a garble to nothing
+    for (Chunk& c : pieces)
+        c.id = answer_id;
     pieces.front().earliest_ms = arrived + delay;
     enqueue(std::move(pieces));
 }
 
-void Simulator::inject(const QByteArray& bytes, int delay_ms) {
+void Simulator::inject(const QByteArray& bytes, int delay_ms, char id) {
     if (bytes.isEmpty()) return;
     Chunk c;
     c.bytes = bytes;
     c.earliest_ms = now_ms() + delay_ms;
+    c.id = id != 0 || instruments_.empty() ? id : instruments_.front()->id();
+    c.unasked = true;
     if (in_frame_)
         deferred_.push_back(c); // a handler's stream follows the reply to its frame
     else
@@ -654,10 +675,10 @@ void Simulator::pump() {
             return;
         }
         line_free_ms_ = c.char_ms > 0 ? c.start_ms + double(len) * c.char_ms : now;
-        const QByteArray bytes = c.bytes;
+        const Chunk done = std::move(c);
         out_.pop_front();
         --pending_;
-        append_log(LogEntry::Dir::Sent, bytes);
+        append_log(LogEntry::Dir::Sent, done.bytes, done.id, done.unasked);
     }
 }
 

@@ -62,6 +62,11 @@ struct LogEntry {
     double ms = 0; // now_ms() when the frame's terminator arrived / the last byte went out
     Dir dir = Dir::Received;
     QByteArray bytes;
+    // The instrument: the one that takes a frame (the one that answers it),
+    // whose reply it is, or whose bytes went out unasked; 0 for a frame no
+    // instrument takes and for events.
+    char id = 0;
+    bool unasked = false; // Sent: a stream line or other bytes nobody asked for (inject)
 };
 
 // A fault acts on frames that some instrument takes and whose command (the
@@ -176,8 +181,9 @@ public:
 
     // Puts bytes on the line as the instrument's own, unasked for (a data
     // stream): after the replies already waiting and `delay_ms` from now,
-    // paced like a reply and logged as sent.
-    void inject(const QByteArray& bytes, int delay_ms = 0);
+    // paced like a reply and logged as sent and unasked, under instrument
+    // `id` (0: the first one).
+    void inject(const QByteArray& bytes, int delay_ms = 0, char id = 0);
 
     // Faults act in the order added; the first that matches a frame takes it.
     int add_fault(const Fault& fault);
@@ -193,6 +199,13 @@ public:
     int received_count() const;
     int sent_count() const;
     void clear_log();
+    // Keeps only the newest `entries` log entries in memory (a long run of
+    // the program); negative (the default) keeps them all. The counts and
+    // waits above see only what is kept.
+    void set_log_limit(qsizetype entries);
+    // Called with every log entry as it is made, in the simulator's thread
+    // (whatever the limit): a traffic log written as it happens.
+    void set_log_sink(std::function<void(const LogEntry&)> sink);
     // Nothing waits to be sent (any thread).
     bool idle() const { return pending_ == 0; }
 
@@ -217,6 +230,8 @@ private:
         double start_ms = 0;
         double char_ms = 0; // pacing of this piece
         qsizetype written = 0;
+        char id = 0;          // whose bytes, for the log
+        bool unasked = false; // injected, not a reply
     };
     struct ActiveFault {
         int id;
@@ -231,7 +246,7 @@ private:
     void on_frame(const QByteArray& raw);
     void pump();
     void enqueue(std::deque<Chunk> chunks);
-    void append_log(LogEntry::Dir dir, const QByteArray& bytes);
+    void append_log(LogEntry::Dir dir, const QByteArray& bytes, char id = 0, bool unasked = false);
     bool attach();
     void detach();
     void update_link();
@@ -267,8 +282,10 @@ private:
     QString link_path_;
     std::unique_ptr<QTemporaryDir> auto_link_dir_;
 
-    mutable QMutex mutex_; // guards log_ and slave_path_
+    std::function<void(const LogEntry&)> log_sink_;
+    mutable QMutex mutex_; // guards log_, log_limit_ and slave_path_
     QList<LogEntry> log_;
+    qsizetype log_limit_ = -1;
     QString slave_path_;
 };
 

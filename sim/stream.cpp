@@ -113,7 +113,7 @@ void StreamFeeder::feed() {
         if (due <= now) {
             s.last_sample_ms = now;
             next_ = i + 1;
-            sim_->inject(stream_line(*all[i], s, now));
+            sim_->inject(stream_line(*all[i], s, now), 0, all[i]->id());
             return;
         }
         earliest = std::min(earliest, due);

@@ -3,6 +3,7 @@
 // is killed.
 #include "sim/config_file.h"
 #include "sim/simulator.h"
+#include "sim/traffic_log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +34,10 @@ Target parse_target(const QString& arg) {
     return {0, arg};
 }
 
+// The program serves for days: of its log in memory only the newest entries
+// stay (--log writes them all to a file).
+constexpr qsizetype kKeptLogEntries = 1000;
+
 int fail(const QString& text) {
     std::fprintf(stderr, "zorsim: %s\n", qPrintable(text));
     return 2;
@@ -51,7 +56,12 @@ int main(int argc, char** argv) {
         "Frames: optional ID letter (or \"*\"), command, LF or CR; replies end in CR,\n"
         "or LF while bit 0x4000 of \"SS\" is set. SIGTERM/SIGINT dump (see --dump)\n"
         "and end; SIGUSR1 dumps and goes on; SIGUSR2 switches the --silence-switch\n"
-        "instrument silent and back."));
+        "instrument silent and back.\n"
+        "--log writes one line an event as it happens: milliseconds since the start,\n"
+        "the instrument's ID (\"-\" for none), the direction (\"recv\" a frame, \"reply\",\n"
+        "\"stream\" a stream line, \"event\" a hang-up or reopen) and the bytes, with\n"
+        "\\\\ for a backslash, \\r \\n \\t for CR, LF, TAB and \\xHH for other control\n"
+        "and non-ASCII bytes."));
     p.addHelpOption();
     QCommandLineOption o_id(QStringLiteral("id"),
                             QStringLiteral("ID letters of the instruments on the line, in "
@@ -91,11 +101,30 @@ int main(int argc, char** argv) {
                                 QStringLiteral("SIGUSR2 makes instrument X fall silent, the "
                                                "next SIGUSR2 brings it back."),
                                 QStringLiteral("X"));
-    p.addOptions(
-        {o_id, o_load, o_dump, o_trims, o_baud, o_delay, o_version, o_types, o_link, o_switch});
+    QCommandLineOption o_log(QStringLiteral("log"),
+                             QStringLiteral("Write every frame received, reply sent, stream line "
+                                            "and event to this file as it happens (emptied at "
+                                            "start)."),
+                             QStringLiteral("file"));
+    p.addOptions({o_id, o_load, o_dump, o_trims, o_baud, o_delay, o_version, o_types, o_link,
+                  o_switch, o_log});
     p.process(app);
+    const double start_ms = sim::now_ms();
 
+    sim::TrafficLog traffic; // outlives the simulator, which writes to it
     sim::Simulator s;
+    s.set_log_limit(kKeptLogEntries);
+    if (p.isSet(o_log)) {
+        QString error;
+        if (!traffic.open(p.value(o_log), &error)) return fail(error);
+        bool told = false;
+        traffic.attach(s, start_ms);
+        QObject::connect(&s, &sim::Simulator::logged, &s, [&traffic, told]() mutable {
+            if (told || traffic.error().isEmpty()) return;
+            told = true;
+            std::fprintf(stderr, "zorsim: %s\n", qPrintable(traffic.error()));
+        });
+    }
     const QString ids = p.value(o_id);
     if (ids.isEmpty()) return fail(QStringLiteral("--id needs at least one letter"));
     for (int i = 0; i < ids.size(); ++i) {

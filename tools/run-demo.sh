@@ -3,7 +3,11 @@
 # starts zorsim on a pseudo-terminal and runs the main program against it as
 # COM1 (further arguments go to the program), with a settings folder of its
 # own whose data and configuration folders lie beside it; all of it is
-# removed at the end, and zorsim stops when the program ends.
+# removed at the end, and zorsim stops when the program ends. The simulator
+# answers at the pace of the baud rate the program sets, as an instrument
+# does, so the poll rate and the CPU the program takes are those of a real
+# line. With VRK_DEMO_LOG=FILE zorsim writes what the line carries to FILE
+# (zorsim --log).
 # Installs what is needed first (Debian; as root, or it asks sudo). The build
 # folder is "build", or VRK_BUILD_DIR.
 set -euo pipefail
@@ -20,11 +24,17 @@ if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then
 fi
 
 build=${VRK_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A build folder that is there keeps its own configuration (its build type,
+# sanitizers); the build reconfigures it when a list file changed.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
 cmake --build "$build" -j "$(nproc)" --target vrk-mzorplus zorsim
 
 . tools/sim-line.sh
-start_zorsim "$build"
+sim_options=(--baud line)
+if [ -n "${VRK_DEMO_LOG:-}" ]; then sim_options+=(--log "$VRK_DEMO_LOG"); fi
+start_zorsim "$build" "${sim_options[@]}"
 echo "Simulated instrument on $(cat "$tmp/zorsim.out"), reached as COM1"
 
 mkdir -p "$tmp/config/vrk" "$tmp/data" "$tmp/configurations"

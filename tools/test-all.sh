@@ -5,7 +5,9 @@
 #  2. checks the include layers (tools/check-layers.sh) and the formatting
 #     of every source (clang-format, the project's .clang-format);
 #  3. builds the suite with warnings as errors, plain and with the address
-#     and undefined-behaviour sanitizers, and runs every test in both;
+#     and undefined-behaviour sanitizers, and runs every test in both; in the
+#     sanitized run a leak fails the test (tools/lsan.supp lists the only
+#     leaks let through, those inside system libraries);
 #  4. builds the fuzz targets with clang and runs each for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,7 +53,8 @@ run() {
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 }
 run build
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run build-sanitize -DVRK_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 run build-sanitize -DVRK_SANITIZE=ON
 
 echo "== fuzz"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

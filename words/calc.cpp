@@ -1,5 +1,6 @@
 #include "words/calc.h"
 
+#include "common/hex_text.h"
 #include "words/bits.h"
 #include "words/text.h"
 
@@ -80,36 +81,13 @@ QString rpn_from_decoded(const QString& decoded) {
 }
 
 QString rpn_to_wire(const QString& text) {
-    static const char digits[] = "0123456789ABCDEF";
-    QString out;
-    out.reserve(2 * kRpnWireChars);
-    for (qsizetype i = 0; i < kRpnWireChars; ++i) {
-        char16_t code = i < text.size() ? text.at(i).unicode() : 0;
-        if (code > 0xFF) code = u'?';
-        out += QLatin1Char(digits[code >> 4]);
-        out += QLatin1Char(digits[code & 0xF]);
-    }
-    return out;
+    return hex_text::text_to_hex(text, kRpnWireChars, QString());
 }
 
 std::optional<QString> rpn_from_wire(const QString& hex) {
-    auto digit = [](QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9') return int(u - u'0');
-        if (u >= u'A' && u <= u'F') return int(u - u'A' + 10);
-        if (u >= u'a' && u <= u'f') return int(u - u'a' + 10);
-        return -1;
-    };
-    QString out;
-    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
-        const int high = digit(hex.at(i));
-        const int low = digit(hex.at(i + 1));
-        if (high < 0 || low < 0) return std::nullopt;
-        const int code = high * 16 + low;
-        if (code < 32 || code > 126) break;
-        out += QChar(static_cast<char16_t>(code));
-    }
-    return rpn_from_decoded(out);
+    const std::optional<QString> decoded = hex_text::parse_hex_text(hex, false);
+    if (!decoded) return std::nullopt;
+    return rpn_from_decoded(*decoded);
 }
 
 bool check_rpn(const QString& text) {

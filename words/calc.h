@@ -39,9 +39,9 @@ std::vector<int> formula_list(bool channel1_fitted, bool channel2_fitted);
 //
 // Up to 20 characters; on the wire each character's code as two upper-case
 // hex digits and "00" past the end of the text, so always 40 digits
-// (hexstr::text_to_hex with count 20). Read back, pairs are decoded up to the
-// first code outside 32 to 126 and trailing blanks are removed
-// (hexstr::hex_to_text without show_bad, then rpn_from_decoded).
+// (hex_text::text_to_hex with count 20). Read back, pairs are decoded up to
+// the first code outside 32 to 126 and trailing blanks are removed
+// (hex_text::parse_hex_text without show_bad, then rpn_from_decoded).
 
 inline constexpr char kRpn[] = "@B";
 inline constexpr Integer kRpnWireChars = 20;

@@ -3,24 +3,16 @@
 #include "tests/support/registry.h"
 
 #include "tests/sim/pty_client.h"
+#include "tests/support/zorsim.h"
 
 #include <QFile>
 #include <QProcess>
 #include <csignal>
 
 using simtest::PtyClient;
+using vrk::test::zorsim_path;
 
 namespace {
-
-QString zorsim_path() {
-    const QString env = qEnvironmentVariable("VRK_ZORSIM");
-    if (!env.isEmpty()) return env;
-#ifdef VRK_ZORSIM_PATH
-    return QStringLiteral(VRK_ZORSIM_PATH);
-#else
-    return QStringLiteral("zorsim");
-#endif
-}
 
 // Starts zorsim and reads the path it prints.
 QString start(QProcess& p, const QStringList& args) {
