@@ -52,19 +52,6 @@ QString label_text(const QWidget& w, const QString& name) {
     return l ? l->text() : QStringLiteral("<none>");
 }
 
-// Every byte of the file printable ASCII, and CR only in a CR LF line end.
-bool only_text_lines(const QByteArray& bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        if (b < 0x20 || b > 0x7E) return false;
-    }
-    return true;
-}
-
 // The rows of a data file: its lines after the three header lines.
 QStringList rows_of(const QString& path) {
     QFile f(path);
@@ -432,7 +419,8 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QVERIFY2(only_text_lines(bytes), bytes.toPercentEncoding(" ,.#:()/-\"\r\n").constData());
+        QVERIFY2(vrk::test::only_text_lines(bytes),
+                 bytes.toPercentEncoding(" ,.#:()/-\"\r\n").constData());
         const QStringList rows = rows_of(path);
         QCOMPARE(rows.size(), qsizetype(3));
         // Seconds, A's three, B's three, B/A: B's and the ratio empty.

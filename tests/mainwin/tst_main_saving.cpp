@@ -80,19 +80,6 @@ struct TraceCapture {
     tolz::TraceSink before;
 };
 
-// Every byte of the file printable ASCII, and CR only in a CR LF line end.
-bool only_text_lines(const QByteArray& bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        if (b < 0x20 || b > 0x7E) return false;
-    }
-    return true;
-}
-
 const QRegularExpression kRow(QStringLiteral("^\\d+\\.\\d{4},[-\\d.]+,[-\\d.]+,[-\\d.]+$"));
 
 } // namespace
@@ -286,7 +273,8 @@ private slots:
         polls(4);
         QVERIFY(w->data_file().rows > 2);
         const QByteArray bytes = bytes_of(file(0));
-        QVERIFY2(only_text_lines(bytes), bytes.toPercentEncoding(" ,.#:()/-\r\n").constData());
+        QVERIFY2(vrk::test::only_text_lines(bytes),
+                 bytes.toPercentEncoding(" ,.#:()/-\r\n").constData());
         const QStringList rows = rows_of(file(0));
         QCOMPARE(rows.size(), qsizetype(w->data_file().rows));
         for (const QString& r : rows)

@@ -122,7 +122,12 @@ void append_value(QByteArray& out, Single value) {
     out.append(digits + int_len, n - int_len);
 }
 
-// One line of the capture file into `out`; false for a bad line.
+QString file_error(const QString& what, const QString& path, const QString& reason) {
+    return what + QStringLiteral(" \"") + path + QStringLiteral("\": ") + reason;
+}
+
+} // namespace
+
 bool convert_line(const char* begin, const char* end, const StreamChoices& c, Single scale1,
                   Single scale2, QByteArray& out) {
     const int expected = c.field_count();
@@ -158,12 +163,6 @@ bool convert_line(const char* begin, const char* end, const StreamChoices& c, Si
     out += "\r\n";
     return true;
 }
-
-QString file_error(const QString& what, const QString& path, const QString& reason) {
-    return what + QStringLiteral(" \"") + path + QStringLiteral("\": ") + reason;
-}
-
-} // namespace
 
 Single channel_scale(double full_scale) {
     return static_cast<Single>(full_scale / kFullScaleCount);
