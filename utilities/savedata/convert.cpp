@@ -122,10 +122,6 @@ void append_value(QByteArray& out, Single value) {
     out.append(digits + int_len, n - int_len);
 }
 
-QString file_error(const QString& what, const QString& path, const QString& reason) {
-    return what + QStringLiteral(" \"") + path + QStringLiteral("\": ") + reason;
-}
-
 } // namespace
 
 bool convert_line(const char* begin, const char* end, const StreamChoices& c, Single scale1,
@@ -163,6 +159,14 @@ bool convert_line(const char* begin, const char* end, const StreamChoices& c, Si
     out += "\r\n";
     return true;
 }
+
+namespace {
+
+QString file_error(const QString& what, const QString& path, const QString& reason) {
+    return what + QStringLiteral(" \"") + path + QStringLiteral("\": ") + reason;
+}
+
+} // namespace
 
 Single channel_scale(double full_scale) {
     return static_cast<Single>(full_scale / kFullScaleCount);
