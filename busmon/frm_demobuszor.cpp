@@ -3,6 +3,7 @@
 #include "busmon/bus_label.h"
 #include "busmon/bus_widgets.h"
 #include "busmon/busmon_services.h"
+#include "busmon/dc0_reply.h"
 #include "busmon/sweep_graph.h"
 #include "common/data_dir.h"
 #include "common/layout.h"
@@ -620,20 +621,20 @@ void frm_demobuszor::set_lamp(int index, Long colour) {
 void frm_demobuszor::poll_instrument(int k, bool refresh, QString& row, bool& cal_blocked) {
     const QString letter = records_.id_string().mid(k, 1);
     const QString reply = send_to_id(QStringLiteral("DC0"), letter);
-    const QStringList entries = tolz::split_list(reply, QStringLiteral(","), 5);
-    if (entries.size() == 3) {
+    if (const auto entries = decode_dc0(reply)) {
         for (int c = 0; c < 3; ++c) {
             const int r = 3 * k + c;
             ChannelRecord& rec = records_.records[size_t(r)];
-            const QString& entry = entries[c];
-            if (const auto v = tolz::to_double_dot(entry)) {
+            const Dc0Entry& entry = (*entries)[size_t(c)];
+            if (const auto v = entry.value) {
                 if (refresh) show_text(lb_data[size_t(r)], display_text(rec, *v));
                 if (rec.plotted()) plot(rec, *v);
                 rec.previous_value = static_cast<Single>(*v);
+                read_this_cycle_[size_t(r)] = true;
             } else if (refresh) {
-                show_text(lb_data[size_t(r)], entry);
+                show_text(lb_data[size_t(r)], entry.text);
             }
-            row += u',' + entry;
+            row += u',' + entry.text;
         }
     } else {
         platform::MessageRequest req;
@@ -671,10 +672,14 @@ void frm_demobuszor::poll_efficiencies(bool refresh, QString& row) {
     for (int e = 0; e < m; ++e) {
         ChannelRecord& rec = records_.records[size_t(3 * n + e)];
         const auto [num, den] = eff_operands(e, m);
-        const auto value =
-            efficiency_value(rec.multiplier, records_.records[size_t(num)].previous_value,
-                             records_.records[size_t(den)].previous_value);
-        // No value yet on either side: an empty field, never a ratio of the marker.
+        // A ratio only of this cycle's values: after a bad reply or an entry
+        // that is no number, the previous value is an older reading.
+        const auto this_cycle = [&](int r) {
+            return read_this_cycle_[size_t(r)] ? records_.records[size_t(r)].previous_value
+                                               : kNoValue;
+        };
+        const auto value = efficiency_value(rec.multiplier, this_cycle(num), this_cycle(den));
+        // No value on either side: an empty field, never a ratio of the marker.
         const QString text = value ? dot_pattern(*value, QStringLiteral("0.00")) : QString();
         if (refresh) show_text(lb_eff[size_t(e)], text);
         row += u',' + text;
@@ -713,6 +718,7 @@ void frm_demobuszor::poll_round() {
 
     bool cal_blocked = false;
     const int n = records_.instrument_count();
+    read_this_cycle_.assign(size_t(3 * n), false);
     for (int k = 0; k < n; ++k)
         poll_instrument(k, refresh, row, cal_blocked);
     if (show_eff) poll_efficiencies(refresh, row);

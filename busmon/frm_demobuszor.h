@@ -182,4 +182,6 @@ private:
     std::vector<Long> io_colours_;
     std::vector<std::pair<QLabel*, QString>> shown_texts_;
     std::vector<std::pair<QFrame*, Long>> shown_fills_;
+    // Per channel record: whether this cycle's "DC0" gave it a number.
+    std::vector<bool> read_this_cycle_;
 };

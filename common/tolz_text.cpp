@@ -522,6 +522,12 @@ QStringList split_list(const QString& text, const QString& delimiter, int upper)
     return out;
 }
 
+bool is_printable_ascii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    return true;
+}
+
 Integer nth_occurrence(const QString& text, const QString& find, Integer start, Integer n) {
     qsizetype pos = start < 1 ? 1 : start;
     qsizetype last = static_cast<qsizetype>(start) - 1;

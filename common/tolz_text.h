@@ -102,6 +102,9 @@ double max_in_array(Long count, const std::vector<double>& values);
 Integer split_into(const QString& text, const QString& delimiter, std::vector<QString>& parts);
 // Convenience: the filled entries, with an upper bound of `upper`.
 QStringList split_list(const QString& text, const QString& delimiter, int upper);
+// True when every character is printable ASCII (0x20 to 0x7E), "" included:
+// the only bytes a value the instrument sends may carry into a data file.
+bool is_printable_ascii(const QString& text);
 Integer nth_occurrence(const QString& text, const QString& find, Integer start, Integer n);
 Integer count_occurrences(const QString& text, const QString& find);
 QString insert_text(const QString& text, Integer position, const QString& insert);

@@ -49,8 +49,15 @@ std::optional<EcReply> parse_ec0(const QString& reply, QString* why) {
     }
     EcReply r;
     r.ticks = *ticks;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        // The values go into the data file as received: a control byte or
+        // one past ASCII there would break the row for every reader.
+        if (!tolz::is_printable_ascii(f[i + 1])) {
+            say(why, QStringLiteral("value %1 holds a byte outside 0x20-0x7E").arg(i + 1));
+            return std::nullopt;
+        }
         r.values[static_cast<size_t>(i)] = f[i + 1];
+    }
     return r;
 }
 

@@ -27,8 +27,9 @@ inline const QString kSecondsToolTip = QStringLiteral("Seconds since the Model Z
 std::optional<uint32_t> parse_hex_field(const QString& text);
 
 // "EC0": the tick counter as hex, then the three channel values as
-// received. Nothing unless there are exactly four fields and the first is
-// hex of at most eight digits; `why` then says what was wrong.
+// received. Nothing unless there are exactly four fields, the first is hex
+// of at most eight digits and the values hold only printable ASCII (0x20 to
+// 0x7E); `why` then says what was wrong.
 struct EcReply {
     uint32_t ticks = 0;
     std::array<QString, 3> values;

@@ -59,8 +59,11 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:prin
 echo "== fuzz"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVRK_WERROR=ON -DVRK_FUZZ=ON
-targets=(fuzz_config_file)
+targets=(fuzz_config_file fuzz_main_replies)
 if [ -f printsheet/CMakeLists.txt ]; then targets+=(fuzz_sheet_parsers); fi
+if [ -f words/CMakeLists.txt ]; then targets+=(fuzz_setting_words fuzz_hex_parsers); fi
+if [ -f busmon/CMakeLists.txt ]; then targets+=(fuzz_busmon); fi
+if [ -f utilities/savedata/CMakeLists.txt ]; then targets+=(fuzz_stream_lines); fi
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]}"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

@@ -3,6 +3,7 @@
 // pure rules of the poll cycle (lamps, graph height, display steps, slots).
 #include "tests/support/registry.h"
 
+#include "busmon/dc0_reply.h"
 #include "busmon/record_table.h"
 #include "common/names.h"
 #include "common/tolz_settings.h"
@@ -286,6 +287,42 @@ private slots:
         QVERIFY(!efficiency_value(1, kNoValue, 200));
         QVERIFY(!efficiency_value(1, 50, kNoValue));
         QVERIFY(!efficiency_value(1, 3e38f, 1e-30f));
+    }
+
+    void dc0_replies_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("numbers"); // "n" a value, "-" none
+        QTest::newRow("three") << "1.5,-0.07,9999.99" << true
+                               << QStringList{"1.5", "-0.07", "9999.99"} << "nnn";
+        QTest::newRow("no numbers")
+            << ",?,1.5e99" << true << QStringList{"", "?", "1.5e99"} << "---";
+        QTest::newRow("Single's edge") << "3.4e38,-3.4e38,3.5e38" << true
+                                       << QStringList{"3.4e38", "-3.4e38", "3.5e38"} << "nn-";
+        QTest::newRow("blank and tilde") << " ,~,1" << true << QStringList{" ", "~", "1"} << "--n";
+        QTest::newRow("two") << "1.5,2.5" << false << QStringList{} << "";
+        QTest::newRow("four") << "1,2,3,4" << false << QStringList{} << "";
+        QTest::newRow("six") << "1,2,3,4,5,6" << false << QStringList{} << "";
+        QTest::newRow("empty") << "" << false << QStringList{} << "";
+        QTest::newRow("0x1F") << "1,2\x1f,3" << false << QStringList{} << "";
+        QTest::newRow("DEL") << "1,2,3\x7f" << false << QStringList{} << "";
+        QTest::newRow("Latin-1") << QString::fromLatin1("\xb5,2,3") << false << QStringList{} << "";
+    }
+    void dc0_replies() {
+        QFETCH(QString, reply);
+        QFETCH(bool, read);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, numbers);
+        const auto d = decode_dc0(reply);
+        QCOMPARE(d.has_value(), read);
+        if (!d) return;
+        for (int c = 0; c < 3; ++c) {
+            const Dc0Entry& e = (*d)[size_t(c)];
+            QCOMPARE(e.text, texts[c]);
+            QCOMPARE(e.value.has_value(), numbers[c] == u'n');
+            if (e.value) QCOMPARE(*e.value, tolz::to_double_dot(texts[c]).value());
+        }
     }
 
     void display_text_rounds_down_to_the_step() {

@@ -6,6 +6,7 @@
 #include "tests/support/registry.h"
 
 #include "busmon/bus_label.h"
+#include "busmon/bus_parts.h"
 #include "busmon/sweep_graph.h"
 #include "common/layout.h"
 #include "common/tolz_text.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 using bustest::Bus;
+using bustest::pass;
 using bustest::RecordingServices;
 using bustest::ShiftClock;
 using bustest::start_window;
@@ -49,6 +51,27 @@ QString label_text(const QWidget& w, const QString& name) {
     auto* l = child<QLabel>(w, name);
     return l ? l->text() : QStringLiteral("<none>");
 }
+
+// The rows of a data file: its lines after the three header lines.
+QStringList rows_of(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines.mid(3);
+}
+
+// Saving into a data file of the test's own, through the program's parts.
+struct SavingParts {
+    BusParts parts;
+    explicit SavingParts(const QString& folder) {
+        QDir().mkpath(folder);
+        tolz::save_setting(names::kMZorPlus, QStringLiteral("Directories"),
+                           QStringLiteral("Data Directory"), folder);
+        platform::settings::delete_section(names::kMZorPlus, QStringLiteral("Settings"));
+    }
+    ~SavingParts() { parts.saver.stop_saving(); }
+};
 
 } // namespace
 
@@ -350,6 +373,107 @@ private slots:
                                  100.0f * recs[8].previous_value / recs[2].previous_value, "0.00"));
         QCOMPARE(label_text(*w, "lb_eff_0"), QString());
         QVERIFY(!recs[9].has_value());
+        VERIFY_PROMPTER_DONE(prompter);
+    }
+
+    // A control byte, DEL or a byte past ASCII in an entry makes the whole
+    // reply bad, as a wrong count does: the box, and empty fields for that
+    // instrument and for the efficiency it takes part in.
+    void hostile_entries_are_bad_replies_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("NUL") << QByteArray("1.5,\0,3.5", 9);
+        QTest::newRow("ESC") << QByteArray("1.5,2.5,\x1b[2J3.5");
+        QTest::newRow("0x7F") << QByteArray("1.5,2.5\x7f,3.5");
+        QTest::newRow("micro sign") << QByteArray("1.5\xb5,2.5,3.5");
+        QTest::newRow("CR inside") << QByteArray("1.5,2\r.5,3.5");
+    }
+    void hostile_entries_are_bad_replies() {
+        QFETCH(QByteArray, reply);
+        Bus bus("AB");
+        ShiftClock clock;
+        vrk::test::ScriptedPrompter prompter;
+        SavingParts saving(vrk::test::work_dir() + QStringLiteral("/hostile_") +
+                           QTest::currentDataTag());
+        auto w = start_window("AB", &saving.parts);
+        QVERIFY(saving.parts.saver.start_saving(false, w->record_table(), nullptr));
+        const QString path = saving.parts.saver.save_file_path;
+        clock.to_slot_start(100);
+        QVERIFY(pass(*w));
+        const auto& recs = w->record_table().records;
+        const std::array<Single, 3> b_before{recs[3].previous_value, recs[4].previous_value,
+                                             recs[5].previous_value};
+        QVERIFY(recs[6].has_value());
+        bus.add_fault(sim::Fault::garble("DC0", reply).only_id('B').count(1));
+        prompter.message_answers.push_back(MsgAnswer::Ok);
+        clock.jump(100);
+        QVERIFY(pass(*w));
+        QCOMPARE(prompter.messages.size(), size_t(1));
+        QVERIFY(prompter.messages[0].text.startsWith(QStringLiteral("ERROR:Got \"")));
+        for (size_t c = 0; c < 3; ++c)
+            QCOMPARE(recs[3 + c].previous_value, b_before[c]);
+        QCOMPARE(label_text(*w, "lb_eff_0"), QString());
+        QVERIFY(!recs[6].has_value());
+        clock.jump(100);
+        QVERIFY(pass(*w)); // B answers well again
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY2(vrk::test::only_text_lines(bytes),
+                 bytes.toPercentEncoding(" ,.#:()/-\"\r\n").constData());
+        const QStringList rows = rows_of(path);
+        QCOMPARE(rows.size(), qsizetype(3));
+        // Seconds, A's three, B's three, B/A: B's and the ratio empty.
+        const QStringList bad = rows[1].split(u',');
+        QCOMPARE(bad.size(), qsizetype(8));
+        QCOMPARE(bad.mid(4), (QStringList{"", "", "", ""}));
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(!bad[i].isEmpty());
+        for (const int r : {0, 2}) {
+            const QStringList good = rows[r].split(u',');
+            QCOMPARE(good.size(), qsizetype(8));
+            QVERIFY2(!good[7].isEmpty(), qPrintable(rows[r]));
+        }
+        VERIFY_PROMPTER_DONE(prompter);
+    }
+
+    // An efficiency is computed only from values of this cycle: after a bad
+    // reply or an entry that is no number on either side, its field is empty
+    // and it is not plotted.
+    void an_efficiency_only_from_this_cycles_values() {
+        Bus bus("AB");
+        ShiftClock clock;
+        vrk::test::ScriptedPrompter prompter;
+        RecordingServices services;
+        auto w = start_window("AB", &services);
+        services.row_start = tolz::ms_clock();
+        const auto& recs = w->record_table().records;
+        const auto cycle = [&](const char* a_reply, const char* b_reply) {
+            if (a_reply) bus.add_fault(sim::Fault::garble("DC0", a_reply).only_id('A').count(1));
+            if (b_reply) bus.add_fault(sim::Fault::garble("DC0", b_reply).only_id('B').count(1));
+            clock.jump(100);
+            return pass(*w);
+        };
+        QVERIFY(cycle("1,2,40", "1,2,10"));
+        QCOMPARE(label_text(*w, "lb_eff_0"), QString("25.00"));
+        QCOMPARE(recs[6].previous_value, 25.0f);
+        // B's channel 3 is no number: B/A is empty, not 25.00 again.
+        QVERIFY(cycle("1,2,40", "1,2,?"));
+        QCOMPARE(label_text(*w, "lb_eff_0"), QString());
+        QVERIFY(!recs[6].has_value());
+        QCOMPARE(recs[5].previous_value, 10.0f); // B's own last good value stays
+        // A's reply is bad (the denominator's side): empty again.
+        prompter.message_answers.push_back(MsgAnswer::Ok);
+        QVERIFY(cycle("1,2", "1,2,20"));
+        QCOMPARE(label_text(*w, "lb_eff_0"), QString());
+        // Both sides of this cycle: a ratio again.
+        QVERIFY(cycle("1,2,80", "1,2,20"));
+        QCOMPARE(label_text(*w, "lb_eff_0"), QString("25.00"));
+        QCOMPARE(services.rows.size(), qsizetype(4));
+        QStringList effs;
+        for (const QString& r : services.rows)
+            effs << r.section(u',', 7);
+        QCOMPARE(effs, (QStringList{"25.00", "", "", "25.00"}));
         VERIFY_PROMPTER_DONE(prompter);
     }
 

@@ -80,6 +80,20 @@ inline QByteArray file_bytes(const QString& path) {
     return f.readAll();
 }
 
+// Every byte printable ASCII, and CR only in a CR LF line end: what a data
+// file may hold.
+inline bool only_text_lines(const QByteArray& bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        if (b < 0x20 || b > 0x7E) return false;
+    }
+    return true;
+}
+
 inline void write_bytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);

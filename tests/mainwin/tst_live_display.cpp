@@ -53,6 +53,15 @@ private slots:
         QTest::newRow("nine digits") << "123456789,1,2,3" << false << 0u << QStringList{};
         QTest::newRow("empty counter") << ",1,2,3" << false << 0u << QStringList{};
         QTest::newRow("refused") << "?" << false << 0u << QStringList{};
+        // Only printable ASCII goes into a data file: 0x20 and 0x7E pass,
+        // their neighbours outside make the reply bad.
+        QTest::newRow("blank and tilde")
+            << "1,1 2,~,3" << true << 1u << QStringList{"1 2", "~", "3"};
+        QTest::newRow("0x1F") << "1,1\x1f,2,3" << false << 0u << QStringList{};
+        QTest::newRow("0x7F") << "1,1,2,3\x7f" << false << 0u << QStringList{};
+        QTest::newRow("micro") << QString::fromLatin1("1,1,2\xb5,3") << false << 0u
+                               << QStringList{};
+        QTest::newRow("NUL") << QString::fromLatin1("1,1\0,2,3", 8) << false << 0u << QStringList{};
     }
     void ec0_replies() {
         QFETCH(QString, reply);

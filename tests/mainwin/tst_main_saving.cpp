@@ -73,6 +73,13 @@ struct HookedPrompter : ScriptedPrompter {
     }
 };
 
+// The trace goes to the test while it lives, also when a check fails.
+struct TraceCapture {
+    explicit TraceCapture(tolz::TraceSink sink) : before(tolz::set_trace_sink(std::move(sink))) {}
+    ~TraceCapture() { tolz::set_trace_sink(before); }
+    tolz::TraceSink before;
+};
+
 const QRegularExpression kRow(QStringLiteral("^\\d+\\.\\d{4},[-\\d.]+,[-\\d.]+,[-\\d.]+$"));
 
 } // namespace
@@ -226,6 +233,52 @@ private slots:
         QCOMPARE(w->data_file().rows, Long(3));
         QCOMPARE(rows_of(file(0)).size(), 3);
         QVERIFY(!w->saving_active());
+    }
+
+    void hostile_value_fields_never_reach_the_file_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("why");
+        const QString bad = QStringLiteral("holds a byte outside 0x20-0x7E");
+        QTest::newRow("NUL") << QByteArray("1E848,1.5,\0,3.5", 15) << "value 2 " + bad;
+        QTest::newRow("ESC") << QByteArray("1E848,1.5,2.5,\x1b[2J3.5") << "value 3 " + bad;
+        QTest::newRow("0x7F") << QByteArray("1E848,1.5,2.5\x7f,3.5") << "value 2 " + bad;
+        QTest::newRow("micro sign") << QByteArray("1E848,1.5\xb5,2.5,3.5") << "value 1 " + bad;
+        // The reply arrives in one read that ends in its terminator: the CR
+        // inside stays in the field.
+        QTest::newRow("CR inside") << QByteArray("1E848,1.5,2\r.5,3.5") << "value 2 " + bad;
+    }
+    void hostile_value_fields_never_reach_the_file() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, why);
+        QStringList traces;
+        const TraceCapture capture([&](const QString& t, bool) { traces << t; });
+        load();
+        w->toggle_saving();
+        polls(2);
+        QCOMPARE(w->data_file().rows, Long(2));
+        const Long points = w->points_plotted();
+        const QString seconds = w->seconds_text();
+        link->with_sim([&](sim::Simulator& s) { s.add_fault(sim::Fault::garble("EC0", reply)); });
+        w->poll_cycle();
+        // Not saved, not plotted, traced.
+        QCOMPARE(w->data_file().rows, Long(2));
+        QCOMPARE(w->points_plotted(), points);
+        QCOMPARE(w->seconds_text(), seconds);
+        QCOMPARE(traces.filter(QStringLiteral("POLL EC0 \"")).size(), qsizetype(1));
+        QVERIFY2(traces.filter(QStringLiteral("POLL EC0 \""))
+                     .first()
+                     .endsWith(QStringLiteral("not read: ") + why),
+                 qPrintable(traces.filter(QStringLiteral("POLL EC0")).first()));
+        // The instrument answers well again: rows go on, every one whole.
+        polls(4);
+        QVERIFY(w->data_file().rows > 2);
+        const QByteArray bytes = bytes_of(file(0));
+        QVERIFY2(vrk::test::only_text_lines(bytes),
+                 bytes.toPercentEncoding(" ,.#:()/-\r\n").constData());
+        const QStringList rows = rows_of(file(0));
+        QCOMPARE(rows.size(), qsizetype(w->data_file().rows));
+        for (const QString& r : rows)
+            QVERIFY2(kRow.match(r).hasMatch(), qPrintable(r));
     }
 
     void im2_gating_in_real_time_mode() {

@@ -122,7 +122,8 @@ void append_value(QByteArray& out, Single value) {
     out.append(digits + int_len, n - int_len);
 }
 
-// One line of the capture file into `out`; false for a bad line.
+} // namespace
+
 bool convert_line(const char* begin, const char* end, const StreamChoices& c, Single scale1,
                   Single scale2, QByteArray& out) {
     const int expected = c.field_count();
@@ -158,6 +159,8 @@ bool convert_line(const char* begin, const char* end, const StreamChoices& c, Si
     out += "\r\n";
     return true;
 }
+
+namespace {
 
 QString file_error(const QString& what, const QString& path, const QString& reason) {
     return what + QStringLiteral(" \"") + path + QStringLiteral("\": ") + reason;

@@ -44,6 +44,11 @@ struct ConversionResult {
     QString error;
 };
 
+// One line of the capture file (without its line end) appended to `out` as
+// its converted line with CR LF; false, and `out` unchanged, for a bad line.
+bool convert_line(const char* begin, const char* end, const StreamChoices& choices, Single scale1,
+                  Single scale2, QByteArray& out);
+
 ConversionResult convert_stream_file(const QString& capture_path, const StreamChoices& choices,
                                      Single scale1, Single scale2);
 
