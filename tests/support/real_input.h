@@ -10,9 +10,10 @@
 //   vrk::test::queue_click(w); ... ;             // queued only
 //
 // The widget's window must be shown. Against the simulator, give it a reply
-// delay (sim::Simulator::set_response_delay_ms, zorsim --delay) of about the
-// one a real instrument has, kReplyDelayMs, so that a handler's exchange is
-// still waiting when the release is queued.
+// delay (sim::Simulator::set_response_delay_ms, zorsim --delay) so that a
+// handler's exchange is still waiting when the release is queued:
+// kReplyDelayMs, a real instrument's pace, yet within the link's shortest
+// time-out at the tests' 115200 baud (77 ms), which the sets wait at most.
 #include <QPoint>
 
 class QListWidget;
@@ -20,7 +21,7 @@ class QWidget;
 
 namespace vrk::test {
 
-inline constexpr int kReplyDelayMs = 100;
+inline constexpr int kReplyDelayMs = 60;
 
 // Queues a left-button press and its release at `pos` (the middle when
 // null) of the widget, as a hand's click, and returns at once.
