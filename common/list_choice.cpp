@@ -8,10 +8,11 @@
 
 namespace list_choice {
 
-ListChoice::ListChoice(QListWidget* list) : QObject(list), list_(list) {
+ListChoice::ListChoice(QListWidget* list)
+    : QObject(list), list_(list), viewport_(list->viewport()) {
     setObjectName(QStringLiteral("list_choice"));
     list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     connect(list, &QListWidget::currentRowChanged, this, &ListChoice::row_changed);
     connect(list, &QAbstractItemView::clicked, this, &ListChoice::clicked);
 }
@@ -28,7 +29,9 @@ bool ListChoice::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QObject*>(list_)->event(event);
         return true;
     }
-    if (watched != list_->viewport()) return QObject::eventFilter(watched, event);
+    // The viewport as it was made: while the list is being destroyed its
+    // parts may still send events here, and the list cannot be asked.
+    if (watched != viewport_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

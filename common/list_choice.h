@@ -29,6 +29,7 @@ private:
     void clicked(const QModelIndex& index);
 
     QListWidget* list_;
+    QObject* viewport_;
     bool keying_ = false;
     bool pressing_ = false;
     bool dragged_ = false;
