@@ -68,11 +68,10 @@ private slots:
         vrk::test::pick_row(d.ls_udca[frm_udca::kResetPosition], 7);
         // The item already selected sends too.
         vrk::test::pick_row(d.ls_udca[frm_udca::kSoftwareReset], 0);
-        QCOMPARE(
-            ch.take_commands(),
-            (QByteArrayList{"CF100080000", "CL1A", "CF1000B0000", "CL1A", "CF1000F0000", "CL1A",
-                            "CF1001F0000", "CL1A", "CF1005F0000", "CL1A", "CF1075F0000", "CL1A",
-                            "CF1075F0000", "CL1A"}));
+        QCOMPARE(ch.take_commands(),
+                 (QByteArrayList{"CF100080000", "CL1A", "CF1000B0000", "CL1A", "CF1000F0000",
+                                 "CL1A", "CF1001F0000", "CL1A", "CF1005F0000", "CL1A",
+                                 "CF1075F0000", "CL1A", "CF1075F0000", "CL1A"}));
         QCOMPARE(ch.value("CF1"), QByteArray("075F0000"));
         // Back to a quadrature mode: the reverse, and the edge still goes out.
         vrk::test::pick_row(d.ls_udca[frm_udca::kCountMode], 2);
