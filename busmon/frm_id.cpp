@@ -2,13 +2,13 @@
 
 #include "busmon/demobuszor_bas.h"
 #include "common/layout.h"
+#include "common/list_choice.h"
 #include "common/tolz_text.h"
 #include "link/modelzorp.h"
 #include "platform/prompter.h"
 #include "platform/twips.h"
 
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace tw = platform::twips;
@@ -17,25 +17,6 @@ namespace {
 
 constexpr double kVrTimeoutS = 0.5;
 constexpr Integer kVrTries = 1;
-
-// The list: a click checks the entry clicked, a selection moved with the
-// keyboard checks the entry it moved to; a click's own selection change is
-// left to the click, so one pick asks once.
-class IdList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-    bool mouse_down = false;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        mouse_down = true;
-        QListWidget::mousePressEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        QListWidget::mouseReleaseEvent(e);
-        mouse_down = false;
-    }
-};
 
 template <class W> void place(W* w, double left, double top, double width, double height) {
     layout::set_left(w, left);
@@ -50,8 +31,7 @@ frm_id::frm_id(const QString& id_string, bool delete_id, QWidget* parent) : QDia
     setObjectName(QStringLiteral("frm_id"));
     setModal(true);
     layout::set_font(this, platform::fonts::kFormFont);
-    auto* list = new IdList(this);
-    ls_id = list;
+    ls_id = new QListWidget(this);
     ls_id->setObjectName(QStringLiteral("ls_id"));
     place(ls_id, 60, 60, 975, 1740);
     btn_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -80,11 +60,9 @@ frm_id::frm_id(const QString& id_string, bool delete_id, QWidget* parent) : QDia
     if (ls_id->count() > 0) ls_id->setCurrentRow(0);
     loading_ = false;
 
-    connect(ls_id, &QListWidget::currentRowChanged, this, [this, list](int row) {
-        if (!list->mouse_down) ls_id_Click(row);
-    });
-    connect(ls_id, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ls_id_Click(ls_id->row(item)); });
+    // A click checks the entry clicked, a selection moved with the keyboard
+    // the entry it moved to.
+    list_choice::on_chosen(ls_id, this, [this](int row) { ls_id_Click(row); });
     connect(btn_cancel, &QPushButton::clicked, this, &frm_id::btn_cancel_Click);
     layout::centre_on_screen(this);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/frm_acua.h"
 
 #include "common/layout.h"
+#include "common/list_choice.h"
 #include "common/names.h"
 #include "common/tolz_text.h"
 #include "common/tolz_time.h"
@@ -57,11 +58,6 @@ QString module_name() {
     return modelzorp::channel_type(modelzorp::current_channel());
 }
 
-int selected_row(const QListWidget* list) {
-    const auto rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
 } // namespace
 
 frm_acua::frm_acua(QWidget* parent)
@@ -89,8 +85,7 @@ frm_acua::frm_acua(QWidget* parent)
     for (int k = 0; k < 3; ++k)
         connect(btn_acua_cal[k], &QPushButton::clicked, this,
                 when_loaded([this, k](bool) { btn_acua_cal_click(k); }));
-    connect(ls_list, &QListWidget::currentRowChanged, this,
-            when_loaded([this](int) { ls_list_click(); }));
+    list_choice::on_chosen(ls_list, this, when_loaded([this](int) { ls_list_click(); }));
     for (int i = 0; i < kRowCount; ++i)
         connect(txt_value[i], &QLineEdit::textChanged, this,
                 when_loaded([this, i](const QString&) { txt_value_change(i); }));
@@ -203,12 +198,12 @@ double frm_acua::display_factor() const {
 // ---- The calibration type ----------------------------------------------------------------
 
 int frm_acua::selected_type() const {
-    const int row = selected_row(ls_list);
+    const int row = list_choice::selected_row(ls_list);
     return row >= 0 ? row : amp::unpack(cf_read_).type;
 }
 
 bool frm_acua::type_offered() const {
-    return selected_row(ls_list) >= 0;
+    return list_choice::selected_row(ls_list) >= 0;
 }
 
 void frm_acua::show_type_rows(int type) {

@@ -1,6 +1,7 @@
 #include "dialogs/frm_calc.h"
 
 #include "common/layout.h"
+#include "common/list_choice.h"
 #include "common/passwordzorplus.h"
 #include "common/tolz_text.h"
 #include "common/vrk_mode.h"
@@ -104,7 +105,7 @@ void frm_calc::form_load() {
     // 4. The formula in the flag word.
     const int code =
         calc::formula_of(modelzorp::query_channel_hex_long(QLatin1String(words::cf::kCf)));
-    dialogs::select_row(ls_calc_type, position_of(code));
+    list_choice::select_row(ls_calc_type, position_of(code));
 
     // 5. The constants.
     for (int i = kConstantA; i <= kConstantC; ++i)
@@ -121,9 +122,9 @@ void frm_calc::form_load() {
     // 7. What may be changed.
     enable_for_editing({ls_calc_type, txt_input2[kFullScale], txt_input2[kConstantA],
                         txt_input2[kConstantB], txt_input2[kConstantC]});
-    enable_rpn_box(code_at(dialogs::selected_row(ls_calc_type)));
-    connect(ls_calc_type, &QListWidget::itemSelectionChanged, this,
-            when_loaded([this](auto&&...) { formula_clicked(); }));
+    enable_rpn_box(code_at(list_choice::selected_row(ls_calc_type)));
+    list_choice::on_chosen(ls_calc_type, this,
+                           when_loaded([this](auto&&...) { formula_clicked(); }));
     connect(txt_input2[kRpn], &QLineEdit::textChanged, this,
             when_loaded([this](auto&&...) { rpn_changed(); }));
 
@@ -187,7 +188,7 @@ void frm_calc::formula_clicked() {
     if (busy_) return;
     busy_ = true;
     for (int sent = -1;;) {
-        const int code = code_at(dialogs::selected_row(ls_calc_type));
+        const int code = code_at(list_choice::selected_row(ls_calc_type));
         if (code < 0 || code == sent) break;
         dialogs::send_flag_word_and_take(this, calc::word_of(code));
         {
@@ -217,7 +218,7 @@ void frm_calc::rpn_changed() {
     const int position = position_of(code);
     if (position >= 0) {
         Unloaded mute(*this);
-        dialogs::select_row(ls_calc_type, position);
+        list_choice::select_row(ls_calc_type, position);
     }
 }
 

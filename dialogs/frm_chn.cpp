@@ -1,6 +1,7 @@
 #include "dialogs/frm_chn.h"
 
 #include "common/layout.h"
+#include "common/list_choice.h"
 #include "common/numz.h"
 #include "common/tolz_text.h"
 #include "common/vrk_mode.h"
@@ -36,19 +37,6 @@ constexpr double kLimitTolerance = 0.00001;
 // The designed size of the form, in twips.
 constexpr double kFormWidth = 9180;
 constexpr double kFormHeight = 5190;
-
-// The selected row of a list, -1 when none is selected.
-int selected_row(const QListWidget* list) {
-    const auto rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-void select_row(QListWidget* list, int row) {
-    if (row >= 0 && row < list->count())
-        list->setCurrentRow(row);
-    else
-        list->setCurrentRow(-1);
-}
 
 QString hex(Long value, Integer digits) {
     return hexstr::long_to_hex(value, digits);
@@ -183,7 +171,7 @@ void frm_chn::fill_filter_list() {
 }
 
 void frm_chn::fill_resolution_list(double full_scale) {
-    const int kept = selected_row(ls_display);
+    const int kept = list_choice::selected_row(ls_display);
     ls_display->clear();
     const bool technician = vrk_mode::tech_bit2_set();
     const int steps = chn::resolution_item_count(technician) - (technician ? 1 : 0);
@@ -195,7 +183,7 @@ void frm_chn::fill_resolution_list(double full_scale) {
         ls_display->addItem(QString::fromLatin1(chn::kResolutionNone));
         dialogs::highlight_for_technician(ls_display);
     }
-    if (kept >= 0) select_row(ls_display, std::min(kept, ls_display->count() - 1));
+    if (kept >= 0) list_choice::select_row(ls_display, std::min(kept, ls_display->count() - 1));
 }
 
 void frm_chn::read_option_bytes() {
@@ -214,7 +202,7 @@ void frm_chn::read_option_bytes() {
     cb_stuff[kMaxMinRaw]->setChecked(ck_read_.maxmin_raw);
     cb_stuff[kResetCounter]->setChecked(ck_read_.reset_counter);
     // A resolution this list lacks selects nothing and is written back as read.
-    select_row(ls_display, ck_read_.resolution);
+    list_choice::select_row(ls_display, ck_read_.resolution);
 }
 
 void frm_chn::read_filter() {
@@ -224,17 +212,17 @@ void frm_chn::read_filter() {
         dialogs::show_message(QStringLiteral("Filter Setting (") + QString::number(fl) +
                                   QStringLiteral(") out of range!"),
                               QStringLiteral("OK"), 16);
-        select_row(ls_filter, -1);
+        list_choice::select_row(ls_filter, -1);
         return;
     }
-    select_row(ls_filter, fl);
+    list_choice::select_row(ls_filter, fl);
 }
 
 bool frm_chn::close_routine() {
     // A locked dialog only shows: it writes nothing, not even what it read.
     if (!edit_allowed()) return true;
     send_channel_options();
-    const int filter = selected_row(ls_filter);
+    const int filter = list_choice::selected_row(ls_filter);
     if (chn::channel_has_filter(modelzorp::current_channel()) && filter >= 0) {
         const Long stored = modelzorp::query_channel_hex_long(QLatin1String(chn::kFl));
         if (stored != filter) send_channel(QLatin1String(chn::kFl) + hex(filter, chn::kFlDigits));
@@ -262,7 +250,7 @@ void frm_chn::send_channel_options() {
     ck.reset_keeps_tare = cb_stuff[kResetKeepsTare]->isChecked();
     ck.maxmin_raw = cb_stuff[kMaxMinRaw]->isChecked();
     ck.reset_counter = cb_stuff[kResetCounter]->isChecked();
-    if (const int row = selected_row(ls_display); row >= 0) ck.resolution = row;
+    if (const int row = list_choice::selected_row(ls_display); row >= 0) ck.resolution = row;
     send_channel(QLatin1String(chn::kCk) + hex(chn::pack_ck(ck), chn::kCkDigits));
 }
 

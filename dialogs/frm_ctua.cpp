@@ -1,6 +1,7 @@
 #include "dialogs/frm_ctua.h"
 
 #include "common/layout.h"
+#include "common/list_choice.h"
 #include "common/tolz_text.h"
 #include "dialogs/value_boxes.h"
 #include "link/modelzorp.h"
@@ -105,7 +106,7 @@ void frm_ctua::form_load() {
     cb_flag[kFiltered]->setChecked(read_.filtered);
     rb_zero_return[read_.lowest_fine ? 1 : 0]->setChecked(true);
     // A type the list does not name selects nothing and is written back as read.
-    dialogs::select_row(ls_threshold, read_.input_type);
+    list_choice::select_row(ls_threshold, read_.input_type);
 
     for (QCheckBox* c : cb_flag)
         connect(c, &QCheckBox::clicked, this,
@@ -113,8 +114,8 @@ void frm_ctua::form_load() {
     for (QRadioButton* r : rb_zero_return)
         connect(r, &QRadioButton::clicked, this,
                 when_loaded([this](auto&&...) { send_frequency_flags(); }));
-    connect(ls_threshold, &QListWidget::itemSelectionChanged, this,
-            when_loaded([this](auto&&...) { send_frequency_flags(); }));
+    list_choice::on_chosen(ls_threshold, this,
+                           when_loaded([this](auto&&...) { send_frequency_flags(); }));
 
     // 6. and 7.
     enable_for_editing({ls_threshold, txt_value[0], txt_value[1], txt_value[2], cb_flag[0],
@@ -128,7 +129,7 @@ void frm_ctua::send_frequency_flags() {
     ctu::FrequencyFlags f;
     f.inverted = cb_flag[kInverted]->isChecked();
     f.filtered = cb_flag[kFiltered]->isChecked();
-    const int row = dialogs::selected_row(ls_threshold);
+    const int row = list_choice::selected_row(ls_threshold);
     f.input_type = row >= 0 ? row : read_.input_type;
     f.lowest_fine = rb_zero_return[1]->isChecked();
     dialogs::send_flag_word_and_take(this, ctu::pack(f));

@@ -1,6 +1,7 @@
 #include "dialogs/frm_ss.h"
 
 #include "common/layout.h"
+#include "common/list_choice.h"
 #include "common/vrk_mode.h"
 #include "link/hexstr.h"
 #include "link/rs232.h"
@@ -29,16 +30,6 @@ const char* const kSystemCaptions[6] = {"&Show plus sign",          "&Max/Mins u
 const Long kSystemMasks[6] = {ss::kPlusSign,  ss::kMaxMinUnderIo, ss::kLimitsUnderIo,
                               ss::kBacklight, ss::kStateMachine,  ss::kLineEndLf};
 const char* const kListCaptions[3] = {"Power Up Data", "Power Up View", "Power Up Channel"};
-
-int selected_row(const QListWidget* list) {
-    const auto rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-// The row, or no selection for a value the list has no item for.
-void select_row(QListWidget* list, int row) {
-    list->setCurrentRow(row >= 0 && row < list->count() ? row : -1);
-}
 
 // A list just tall enough for its items, or for `rows` of them.
 double list_height(const QListWidget* list, int rows) {
@@ -125,16 +116,11 @@ void frm_ss::form_load() {
     for (QCheckBox* c : cb_ss)
         connect(c, &QCheckBox::clicked, this,
                 when_loaded([this](auto&&...) { send_system_settings(); }));
+    // Each choice in a list, also of the item already selected, sends.
     for (QListWidget* l : ls_pu)
-        connect(l, &QListWidget::currentRowChanged, this,
-                when_loaded([this](auto&&...) { send_system_settings(); }));
-    connect(ls_contrast, &QListWidget::currentRowChanged, this,
-            when_loaded([this](auto&&...) { contrast_clicked(); }));
-    // A click on the item shown for a stored contrast outside the list
-    // chooses it, though it changes no row.
-    connect(ls_contrast, &QListWidget::itemClicked, this, when_loaded([this](auto&&...) {
-                if (!contrast_chosen_) contrast_clicked();
-            }));
+        list_choice::on_chosen(l, this, when_loaded([this](auto&&...) { send_system_settings(); }));
+    list_choice::on_chosen(ls_contrast, this,
+                           when_loaded([this](auto&&...) { contrast_clicked(); }));
 
     // 7.
     lay_out();
@@ -147,21 +133,21 @@ void frm_ss::read_system_settings() {
         layout::set_check_long(cb_pu[i], word & kPowerUpMasks[i]);
     for (int i = 0; i < 6; ++i)
         layout::set_check_long(cb_ss[i], word & kSystemMasks[i]);
-    select_row(ls_pu[kData], ss_read_.power_up_data);
-    select_row(ls_pu[kView], ss_read_.power_up_view);
-    select_row(ls_pu[kChannel], ss_read_.power_up_channel);
+    list_choice::select_row(ls_pu[kData], ss_read_.power_up_data);
+    list_choice::select_row(ls_pu[kView], ss_read_.power_up_view);
+    list_choice::select_row(ls_pu[kChannel], ss_read_.power_up_channel);
 
     ct_read_ = rs232::query_hex_byte(QLatin1String(ss::kCt), kFloorMs);
     contrast_chosen_ = false;
     const int shown = ss::contrast_shown(ct_read_);
-    select_row(ls_contrast, shown - ss::kContrastMin);
+    list_choice::select_row(ls_contrast, shown - ss::kContrastMin);
     ls_contrast->scrollToItem(ls_contrast->currentItem(), QAbstractItemView::PositionAtCenter);
     lb_contrast->setText(contrast_caption(ls_contrast->currentItem()->text()));
 }
 
 Long frm_ss::contrast_to_send() const {
     if (!contrast_chosen_) return ct_read_;
-    return selected_row(ls_contrast) + ss::kContrastMin;
+    return list_choice::selected_row(ls_contrast) + ss::kContrastMin;
 }
 
 void frm_ss::send_system_settings() {
@@ -175,9 +161,9 @@ void frm_ss::send_system_settings() {
     s.state_machine = cb_ss[kStateMachine]->isChecked();
     s.line_end_lf = cb_ss[kLineEndLf]->isChecked();
     // A code without an item stays as read until an item is chosen.
-    if (const int r = selected_row(ls_pu[kData]); r >= 0) s.power_up_data = r;
-    if (const int r = selected_row(ls_pu[kView]); r >= 0) s.power_up_view = r;
-    if (const int r = selected_row(ls_pu[kChannel]); r >= 0) s.power_up_channel = r;
+    if (const int r = list_choice::selected_row(ls_pu[kData]); r >= 0) s.power_up_data = r;
+    if (const int r = list_choice::selected_row(ls_pu[kView]); r >= 0) s.power_up_view = r;
+    if (const int r = list_choice::selected_row(ls_pu[kChannel]); r >= 0) s.power_up_channel = r;
     s.spare = false;
     send_system(QLatin1String(ss::kSs) + hexstr::long_to_hex(ss::pack_ss(s), ss::kSsDigits),
                 kQueryTimeout);
@@ -186,13 +172,13 @@ void frm_ss::send_system_settings() {
 }
 
 void frm_ss::contrast_clicked() {
-    if (selected_row(ls_contrast) < 0) return;
+    if (list_choice::selected_row(ls_contrast) < 0) return;
     contrast_chosen_ = true;
     // A choice made while one is being sent is sent after it, not lost.
     if (contrast_nesting_ > 0) return;
     ++contrast_nesting_;
     Long sent = -1;
-    while (selected_row(ls_contrast) >= 0 && contrast_to_send() != sent) {
+    while (list_choice::selected_row(ls_contrast) >= 0 && contrast_to_send() != sent) {
         sent = contrast_to_send();
         send_system(QLatin1String(ss::kCt) + hexstr::long_to_hex(sent, ss::kCtDigits),
                     kQueryTimeout);

@@ -1,6 +1,7 @@
 #include "dialogs/frm_udca.h"
 
 #include "common/layout.h"
+#include "common/list_choice.h"
 #include "common/passwordzorplus.h"
 #include "common/tolz_text.h"
 #include "common/vrk_mode.h"
@@ -99,8 +100,8 @@ void frm_udca::form_load() {
     // 5. The flag word: a value a list does not name selects nothing there.
     read_ = udc::unpack(modelzorp::query_channel_hex_long(QLatin1String(words::cf::kCf)));
     for (int k = 0; k < kListCount; ++k) {
-        dialogs::select_row(ls_udca[k], read_.fields[field_of(k)]);
-        connect(ls_udca[k], &QListWidget::itemSelectionChanged, this, [this] { list_clicked(); });
+        list_choice::select_row(ls_udca[k], read_.fields[field_of(k)]);
+        list_choice::on_chosen(ls_udca[k], this, [this](int) { list_clicked(); });
     }
     show_mode_lists();
 
@@ -123,7 +124,7 @@ void frm_udca::list_clicked() {
 }
 
 void frm_udca::show_mode_lists() {
-    const bool events = dialogs::selected_row(ls_udca[kCountMode]) == udc::kEventMode;
+    const bool events = list_choice::selected_row(ls_udca[kCountMode]) == udc::kEventMode;
     lb_udca[kDirection]->setVisible(!events);
     ls_udca[kDirection]->setVisible(!events);
     lb_udca[kCountEdge]->setVisible(events);
@@ -131,7 +132,7 @@ void frm_udca::show_mode_lists() {
 }
 
 void frm_udca::enable_reset_position() {
-    const bool used = dialogs::selected_row(ls_udca[kResetSignal]) != udc::kResetIgnored;
+    const bool used = list_choice::selected_row(ls_udca[kResetSignal]) != udc::kResetIgnored;
     ls_udca[kResetPosition]->setEnabled(used && edit_allowed() &&
                                         passwordzorplus::menus_unlocked());
     lb_udca[kResetPosition]->setEnabled(used);
@@ -141,7 +142,7 @@ void frm_udca::send_counter_flags() {
     // Every field, shown or not; bits outside them are written as 0.
     udc::CounterFlags c;
     for (int k = 0; k < kListCount; ++k) {
-        const int row = dialogs::selected_row(ls_udca[k]);
+        const int row = list_choice::selected_row(ls_udca[k]);
         c.fields[field_of(k)] = row >= 0 ? row : read_.fields[field_of(k)];
     }
     enable_reset_position();

@@ -4,6 +4,7 @@
 #include "common/tolz_text.h"
 #include "link/hexstr.h"
 #include "link/modelzorp.h"
+#include "platform/clock.h"
 #include "platform/twips.h"
 #include "words/cf.h"
 #include "words/chn.h"
@@ -102,17 +103,8 @@ void send_on_leave(InstrumentDialog* dialog, EntryField* field,
 
 bool move_focus_first(QWidget* target) {
     target->setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
+    platform::clock::process_pending_events();
     return target->window()->focusWidget() == target;
-}
-
-int selected_row(const QListWidget* list) {
-    const auto rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-void select_row(QListWidget* list, int row) {
-    list->setCurrentRow(row >= 0 && row < list->count() ? row : -1);
 }
 
 void fit_list_height(QWidget* form, QListWidget* list) {

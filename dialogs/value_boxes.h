@@ -59,10 +59,6 @@ void send_on_leave(InstrumentDialog* dialog, EntryField* field,
 // into its box.
 bool move_focus_first(QWidget* target);
 
-// The selected row of a single-choice list, -1 when none is.
-int selected_row(const QListWidget* list);
-// Selects the row, or no row when it is not one of the list's.
-void select_row(QListWidget* list, int row);
 // A list sized for its items without a scroll bar: each item 1.2 times the
 // height of "Mj" in the list's font, and the list's frame.
 void fit_list_height(QWidget* form, QListWidget* list);

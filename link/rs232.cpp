@@ -128,10 +128,12 @@ void refuse(const QString& command, Shown shown) {
 }
 
 // Ends a transaction: lets the input that was held back during the exchange
-// through.
+// through, unless the exchange runs inside the handling of an input event;
+// then that input waits in the window system's queue until the handler
+// returns, so that it comes in its order (a release never before its press).
 void end_transaction() {
     st().busy = false;
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    platform::clock::process_pending_events();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include "platform/input_hold.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -30,7 +32,8 @@ void sleep_ms(int ms) {
 }
 
 void process_pending_events() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(input_hold::flags_for(QEventLoop::AllEvents));
 }
 
 void sleep_with_events(int ms, QEventLoop::ProcessEventsFlags flags) {
@@ -39,7 +42,7 @@ void sleep_with_events(int ms, QEventLoop::ProcessEventsFlags flags) {
         return;
     }
     if (ms <= 0) {
-        QCoreApplication::processEvents(flags);
+        QCoreApplication::processEvents(input_hold::flags_for(flags));
         return;
     }
     QEventLoop loop;
@@ -57,7 +60,13 @@ bool run_loop_for(QEventLoop& loop, int ms, QEventLoop::ProcessEventsFlags flags
         loop.quit();
     });
     timer.start(ms);
-    loop.exec(flags);
+    flags = input_hold::flags_for(flags);
+    if (flags & QEventLoop::ExcludeUserInputEvents) {
+        const input_hold::HeldLoop held;
+        loop.exec(flags);
+    } else {
+        loop.exec(flags);
+    }
     return !timed_out;
 }
 

@@ -16,6 +16,9 @@ void set_tick_source(std::function<uint32_t()> source);
 
 // Sleeps without delivering any event.
 void sleep_ms(int ms);
+// The waits below leave user input queued while an input event is being
+// handled (platform/input_hold.h), whatever flags they are given.
+
 // Delivers the events that are pending now, once.
 void process_pending_events();
 // Runs the event loop for ms milliseconds (events delivered as they come,

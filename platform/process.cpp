@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/input_hold.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -15,7 +17,11 @@ Stage run_and_wait(const QString& program, const QStringList& args, Wait wait) {
     if (wait == Wait::Painting && QCoreApplication::instance()) {
         QEventLoop loop;
         QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-        if (p.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Windows repaint while the program runs; input waits until it ends.
+        if (p.state() != QProcess::NotRunning) {
+            const input_hold::HeldLoop held;
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
         return p.state() == QProcess::NotRunning ? Stage::Done : Stage::TimedOut;
     }
     if (!p.waitForFinished(-1)) return Stage::TimedOut;

@@ -2,12 +2,13 @@
 // levels, and opens the front-panel keypad: vrk-ana_stepzorplus
 #include "link/link_ui.h"
 #include "link/modelzorp.h"
+#include "platform/application.h"
 #include "utilities/ana_step/frm_ana_stepzorplus.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrk-ana_stepzorplus"));
     // The program ends from its loop, after "AO-1", not when its window closes.
     QApplication::setQuitOnLastWindowClosed(false);

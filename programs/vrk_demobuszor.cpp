@@ -3,11 +3,12 @@
 #include "busmon/bus_parts.h"
 #include "busmon/frm_demobuszor.h"
 #include "link/link_ui.h"
+#include "platform/application.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrk-demobuszor"));
     // The poll loop ends the program once it has closed the window: a window
     // closed while the loop still runs must not end it under the loop.

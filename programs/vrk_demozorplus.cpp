@@ -1,12 +1,13 @@
 // The serial demo: polls the three channels of the instrument on COM1:
 // vrk-demozorplus
 #include "demo/frm_demozorplus.h"
+#include "platform/application.h"
 #include "platform/platform_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrk-demozorplus"));
     platform_ui::install();
     frm_demozorplus form;

@@ -4,11 +4,12 @@
 #include "dialogs/register_dialogs.h"
 #include "link/link_ui.h"
 #include "mainwin/frm_mzorplus.h"
+#include "platform/application.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrk-mzorplus"));
     // The program ends through its shutdown task, not when a window closes:
     // a second close request lets the main window go while that task waits.

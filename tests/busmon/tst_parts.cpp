@@ -2,6 +2,7 @@
 // against simulated instruments, the limits dialogs (their checks, the
 // stored values, the colour draw, the titles, the multiplier), saving from
 // the window's button through real poll cycles, and pictures of each dialog.
+#include "tests/support/real_input.h"
 #include "tests/support/registry.h"
 
 #include "busmon/bus_parts.h"
@@ -181,6 +182,16 @@ private slots:
         QCOMPARE(prompter.messages[0].buttons, platform::MsgButtons::Ok);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.new_id(), QString());
+        // A hand's click on the entry, now the selected one, asks again.
+        bus.clear_log();
+        prompter.gmb_answers.push_back(kSkip);
+        prompter.message_answers.push_back(MsgAnswer::Ok);
+        const auto e = dialog.ls_id->findItems("E", Qt::MatchExactly);
+        QVERIFY(e.size() == 1 && e[0]->isSelected());
+        QVERIFY(vrk::test::click_row(dialog.ls_id, dialog.ls_id->row(e[0])));
+        QCOMPARE(bus.frames(), (QStringList{"EVR", "EVR", "EVR"}));
+        QCOMPARE(prompter.messages.size(), size_t(2));
+        QVERIFY(dialog.isVisible());
         dialog.btn_cancel->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -57,6 +58,16 @@ struct Connected {
 inline int selected(const QListWidget* list) {
     const auto rows = list->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
+}
+// A click on the row handed straight to the list, its press and release at
+// once (the window need not be shown): a choice of the user's where the order
+// of input is not what a test looks at (tests/support/real_input.h is).
+inline void pick_row(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(item).center());
 }
 inline QStringList items(const QListWidget* list) {
     QStringList out;

@@ -122,12 +122,12 @@ private slots:
             // Opening writes the word as it was; choosing a type keeps bits 0-23 only.
             QCOMPARE(ch.value("CF1"), QByteArray("0B000012"));
             ch.take();
-            d.ls_list->setCurrentRow(0);
+            vrk::test::pick_row(d.ls_list, 0);
             QCOMPARE(ch.take(), (QByteArrayList{"UN1", "CF100000012"}));
             QCOMPARE(d.pending_steps(), frm_acua::kZeroStep | frm_acua::kPositiveStep);
             QVERIFY(!d.btn_acua_cal[1]->isVisible());
             QCOMPARE(d.btn_acua_cal[0]->text(), QString("Shunt Calibration"));
-            d.ls_list->setCurrentRow(3);
+            vrk::test::pick_row(d.ls_list, 3);
             QCOMPARE(ch.value("CF1"), QByteArray("03000012"));
             ScriptedPrompter p;
             p.gmb_answers.push_back(1); // No: stay
@@ -247,8 +247,8 @@ private slots:
         ScriptedPrompter p;
         p.gmb_answers = {0, 0};
         frm_acua d;
-        d.ls_list->setCurrentRow(1);
-        d.ls_list->setCurrentRow(0);
+        vrk::test::pick_row(d.ls_list, 1);
+        vrk::test::pick_row(d.ls_list, 0);
         ch.take();
         d.btn_acua_cal[0]->click();
         const QByteArrayList sent = ch.take();
@@ -278,8 +278,8 @@ private slots:
         ch.transducer({2500, 0.85, 0.8});
         ScriptedPrompter p;
         frm_acua d;
-        d.ls_list->setCurrentRow(3);
-        d.ls_list->setCurrentRow(2);
+        vrk::test::pick_row(d.ls_list, 3);
+        vrk::test::pick_row(d.ls_list, 2);
         ch.take();
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -542,7 +542,7 @@ private slots:
         d.txt_value[frm_acua::kFullScaleRow]->setText("3");
         d.txt_value[frm_acua::kPositiveRow]->setText("0.3");
         d.txt_value[frm_acua::kNegativeRow]->setText("-0.3");
-        d.ls_list->setCurrentRow(2);
+        vrk::test::pick_row(d.ls_list, 2);
         QCOMPARE(d.pending_steps(), frm_acua::kZeroStep | frm_acua::kPositiveStep);
         p.gmb_answers.push_back(1);
         d.btn_next->click();
@@ -581,7 +581,7 @@ private slots:
             frm_acua d;
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
-            d.ls_list->setCurrentRow(1);
+            vrk::test::pick_row(d.ls_list, 1);
             const QPoint empty(d.width() - 3, 3);
             QVERIFY(!d.childAt(empty));
             // On a control it does nothing.

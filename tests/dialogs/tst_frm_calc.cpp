@@ -115,13 +115,13 @@ private slots:
             ch.take_commands();
             QCOMPARE(vrk::test::selected(d.ls_calc_type), 0);
             // "Sqrt(CH2)*A", code 25 in bits 24 to 30.
-            d.ls_calc_type->setCurrentRow(25);
+            vrk::test::pick_row(d.ls_calc_type, 25);
             QCOMPARE(ch.take_commands(), (QByteArrayList{"CF319000000", "CL3A", "@B3"}));
             QCOMPARE(d.txt_input2[frm_calc::kRpn]->text(), QString("2qA*"));
             QVERIFY(!d.txt_input2[frm_calc::kRpn]->isEnabled());
             QVERIFY(!d.lb_title[frm_calc::kRpn]->isEnabled());
             // "User Defined" keeps the string and opens it for typing.
-            d.ls_calc_type->setCurrentRow(26);
+            vrk::test::pick_row(d.ls_calc_type, 26);
             QCOMPARE(ch.take_commands(), (QByteArrayList{"CF31A000000", "CL3A", "@B3"}));
             QCOMPARE(d.txt_input2[frm_calc::kRpn]->text(), QString("2qA*"));
             QVERIFY(d.txt_input2[frm_calc::kRpn]->isEnabled());
@@ -144,8 +144,8 @@ private slots:
         frm_calc d;
         ch.take_commands();
         // The second choice comes while "CL3A" of the first is waited for.
-        QTimer::singleShot(30, &d, [&] { d.ls_calc_type->setCurrentRow(7); });
-        d.ls_calc_type->setCurrentRow(5);
+        QTimer::singleShot(30, &d, [&] { vrk::test::pick_row(d.ls_calc_type, 7); });
+        vrk::test::pick_row(d.ls_calc_type, 5);
         QCOMPARE(ch.take_commands(),
                  (QByteArrayList{"CF305000000", "CL3A", "@B3", "CF307000000", "CL3A", "@B3"}));
         QCOMPARE(d.txt_input2[frm_calc::kRpn]->text(), QString("1A/"));

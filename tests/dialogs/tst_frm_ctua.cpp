@@ -63,7 +63,7 @@ private slots:
         // "TTL (Quadrature)", inverted, not filtered, 0.01% of FS.
         d.cb_flag[frm_ctua::kInverted]->click();
         d.cb_flag[frm_ctua::kFiltered]->click();
-        d.ls_threshold->setCurrentRow(1);
+        vrk::test::pick_row(d.ls_threshold, 1);
         d.rb_zero_return[1]->click();
         QCOMPARE(ch.take_commands(),
                  (QByteArrayList{"CF206000600", "CL2A", "CF202000600", "CL2A", "CF202000100",
@@ -94,7 +94,7 @@ private slots:
             d.cb_flag[frm_ctua::kInverted]->click();
             QCOMPARE(ch.take_commands(), (QByteArrayList{c.first_click, "CL1A"}));
             // Once the user picks a type, the list's own value goes.
-            d.ls_threshold->setCurrentRow(4);
+            vrk::test::pick_row(d.ls_threshold, 4);
             QCOMPARE(ch.take_commands().value(0), "CF1" + c.first_click.mid(3, 4) + "0400");
             d.btn_exit->click();
         }

@@ -56,10 +56,10 @@ private slots:
         d.cb_ss[frm_ss::kPlusSign]->click();
         QCOMPARE(in.take_commands(), (QByteArrayList{"SS3D4B", "CT32"}));
         // The contrast list sends "CT" alone.
-        d.ls_contrast->setCurrentRow(99);
+        vrk::test::pick_row(d.ls_contrast, 99);
         QCOMPARE(in.take_commands(), (QByteArrayList{"CT64"}));
         QCOMPARE(d.lb_contrast->text(), QString("Contrast=100"));
-        d.ls_pu[frm_ss::kView]->setCurrentRow(3);
+        vrk::test::pick_row(d.ls_pu[frm_ss::kView], 3);
         QCOMPARE(in.take_commands(), (QByteArrayList{"SS3D4F", "CT64"}));
         d.cb_pu[frm_ss::kTestMode]->click();
         QCOMPARE(in.take_commands(), (QByteArrayList{"SS3D4E", "CT64"}));
@@ -94,8 +94,8 @@ private slots:
             in.take_commands();
             d.cb_ss[frm_ss::kBacklight]->click();
             QCOMPARE(in.take_commands(), (QByteArrayList{"SS04F8", c.ct_sent}));
-            d.ls_pu[frm_ss::kData]->setCurrentRow(5);
-            d.ls_contrast->setCurrentRow(9);
+            vrk::test::pick_row(d.ls_pu[frm_ss::kData], 5);
+            vrk::test::pick_row(d.ls_contrast, 9);
             d.cb_ss[frm_ss::kBacklight]->click();
             QCOMPARE(in.take_commands(),
                      (QByteArrayList{"SS04B8", c.ct_sent, "CT0A", "SS00B8", "CT0A"}));

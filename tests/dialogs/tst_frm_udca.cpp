@@ -57,23 +57,24 @@ private slots:
         QVERIFY(d.lb_udca[frm_udca::kCountEdge]->isHidden());
 
         // "A leads B", then events: the direction hides but keeps its item.
-        d.ls_udca[frm_udca::kDirection]->setCurrentRow(1);
-        d.ls_udca[frm_udca::kCountMode]->setCurrentRow(3);
+        vrk::test::pick_row(d.ls_udca[frm_udca::kDirection], 1);
+        vrk::test::pick_row(d.ls_udca[frm_udca::kCountMode], 3);
         QVERIFY(d.ls_udca[frm_udca::kDirection]->isHidden());
         QVERIFY(d.lb_udca[frm_udca::kDirection]->isHidden());
         QVERIFY(!d.ls_udca[frm_udca::kCountEdge]->isHidden());
-        d.ls_udca[frm_udca::kCountEdge]->setCurrentRow(1);
-        d.ls_udca[frm_udca::kResetSignal]->setCurrentRow(1);
-        d.ls_udca[frm_udca::kResetArm]->setCurrentRow(1);
-        d.ls_udca[frm_udca::kResetPosition]->setCurrentRow(7);
-        d.ls_udca[frm_udca::kSoftwareReset]->setCurrentRow(0);
-        QCOMPARE(
-            ch.take_commands(),
-            (QByteArrayList{"CF100080000", "CL1A", "CF1000B0000", "CL1A", "CF1000F0000", "CL1A",
-                            "CF1001F0000", "CL1A", "CF1005F0000", "CL1A", "CF1075F0000", "CL1A"}));
+        vrk::test::pick_row(d.ls_udca[frm_udca::kCountEdge], 1);
+        vrk::test::pick_row(d.ls_udca[frm_udca::kResetSignal], 1);
+        vrk::test::pick_row(d.ls_udca[frm_udca::kResetArm], 1);
+        vrk::test::pick_row(d.ls_udca[frm_udca::kResetPosition], 7);
+        // The item already selected sends too.
+        vrk::test::pick_row(d.ls_udca[frm_udca::kSoftwareReset], 0);
+        QCOMPARE(ch.take_commands(),
+                 (QByteArrayList{"CF100080000", "CL1A", "CF1000B0000", "CL1A", "CF1000F0000",
+                                 "CL1A", "CF1001F0000", "CL1A", "CF1005F0000", "CL1A",
+                                 "CF1075F0000", "CL1A", "CF1075F0000", "CL1A"}));
         QCOMPARE(ch.value("CF1"), QByteArray("075F0000"));
         // Back to a quadrature mode: the reverse, and the edge still goes out.
-        d.ls_udca[frm_udca::kCountMode]->setCurrentRow(2);
+        vrk::test::pick_row(d.ls_udca[frm_udca::kCountMode], 2);
         QVERIFY(!d.ls_udca[frm_udca::kDirection]->isHidden());
         QVERIFY(d.ls_udca[frm_udca::kCountEdge]->isHidden());
         QCOMPARE(vrk::test::selected(d.ls_udca[frm_udca::kDirection]), 1);
@@ -93,11 +94,11 @@ private slots:
             QVERIFY(d.ls_udca[frm_udca::kSoftwareReset]->isHidden());
             QVERIFY(d.lb_udca[frm_udca::kSoftwareReset]->isHidden());
             ch.take_commands();
-            d.ls_udca[frm_udca::kResetSignal]->setCurrentRow(2);
+            vrk::test::pick_row(d.ls_udca[frm_udca::kResetSignal], 2);
             QVERIFY(!position->isEnabled());
             QVERIFY(!d.lb_udca[frm_udca::kResetPosition]->isEnabled());
             QCOMPARE(ch.take_commands(), (QByteArrayList{"CF205200000", "CL2A"}));
-            d.ls_udca[frm_udca::kResetSignal]->setCurrentRow(0);
+            vrk::test::pick_row(d.ls_udca[frm_udca::kResetSignal], 0);
             QVERIFY(position->isEnabled() && d.lb_udca[frm_udca::kResetPosition]->isEnabled());
             QCOMPARE(ch.take_commands(), (QByteArrayList{"CF205000000", "CL2A"}));
             d.btn_exit->click();
@@ -132,7 +133,7 @@ private slots:
             QCOMPARE(vrk::test::selected(d.ls_udca[frm_udca::kResetArm]), c.arm);
             QCOMPARE(vrk::test::selected(d.ls_udca[frm_udca::kResetPosition]), c.position);
             ch.take_commands();
-            d.ls_udca[frm_udca::kCountMode]->setCurrentRow(1);
+            vrk::test::pick_row(d.ls_udca[frm_udca::kCountMode], 1);
             QCOMPARE(ch.take_commands(), (QByteArrayList{c.sent, "CL1A"}));
             d.btn_exit->click();
         }

@@ -4,9 +4,11 @@
 
 #ifdef VRK_TEST_WIDGETS
 #include "common/common_ui.h"
+#include "platform/application.h"
 
-#include <QApplication>
-using TestApplication = QApplication;
+// The programs' own application object, so that input is delivered as in
+// the programs.
+using TestApplication = platform::Application;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

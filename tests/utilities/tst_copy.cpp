@@ -7,6 +7,7 @@
 // download leaves the previous file as it was, and a port that does not
 // open is named with its device.
 #include "common/names.h"
+#include "tests/support/real_input.h"
 #include "tests/support/registry.h"
 
 #include "common/end_program.h"
@@ -461,7 +462,9 @@ private slots:
                     caption_while_working = form.windowTitle();
                     file_complete_at_click =
                         QFileInfo(path).size() > 0 && file_bytes(path).contains("@B3\t");
-                    QTest::mouseClick(form.btn_stop, Qt::LeftButton);
+                    // A hand's click: press and release wait in the window
+                    // system's queue until the transfer lets input through.
+                    vrk::test::queue_click(form.btn_stop);
                     return;
                 }
         });
