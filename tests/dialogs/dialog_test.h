@@ -3,6 +3,7 @@
 // them, the edit-menu lock set without asking, a connected instrument with a
 // current channel, and pictures of the windows.
 #include "tests/link/sim_link.h"
+#include "tests/support/real_input.h"
 #include "tests/support/registry.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -26,14 +27,10 @@
 
 namespace vrk::test {
 
-// A left click as the window system delivers it: the press and then the
-// release, each its own event to the window at the control's centre, so the
-// control sees the same path as a hand's click (a disabled one takes none).
+// A left click as the window system delivers it, waited for until handled
+// (a disabled control takes none).
 inline void press_and_release(QWidget* w) {
-    QWindow* window = w->window()->windowHandle();
-    const QPoint at = w->mapTo(w->window(), w->rect().center());
-    QTest::mousePress(window, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QVERIFY(vrk::test::click(w));
 }
 
 // Installed for its lifetime; counts the calls a dialog makes.
