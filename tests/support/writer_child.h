@@ -32,10 +32,16 @@ public:
         if (pid_ == 0) {
             ::close(up[0]);
             ::close(down[1]);
+            // A crash ends the child at once, with its signal, rather than
+            // in the test framework's handler of the parent's crashes.
+            for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+                ::signal(sig, SIG_DFL);
             limit_file_size(limit);
             PipePrompter prompter(up[1], down[0]);
             tolz::set_end_program_hook({});
-            body();
+            // An exception that escapes ends the child as it ends a program
+            // (std::terminate), not in the test framework it was forked from.
+            [&body]() noexcept { body(); }();
             tolz::end_program_now(0);
         }
         ::close(up[1]);
