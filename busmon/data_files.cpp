@@ -135,11 +135,7 @@ bool DataSaver::start_saving(bool ask, const RecordTable& table, QWidget* owner)
 }
 
 bool DataSaver::open_and_write_header(const QString& path) {
-    try {
-        save_file = tolz::open_file_retry(path, tolz::kOutput, false);
-    } catch (const tolz::FileError&) {
-        save_file = 0; // the one more try of the retry prompt failed too
-    }
+    save_file = tolz::open_data_file(path, tolz::kOutput);
     if (save_file == 0) {
         // Not opened: nothing of ours to delete later.
         save_file_path.clear();
@@ -148,10 +144,10 @@ bool DataSaver::open_and_write_header(const QString& path) {
     save_file_path = path;
     save_start_ms = tolz::ms_clock();
     rows_written = 0;
-    tolz::print_retry(save_file, event_mode ? kEventHeader : kRealTimeHeader, true);
-    tolz::print_retry(save_file,
-                      QStringLiteral("# ") + general_date_text(QDateTime::currentDateTime()), true);
-    tolz::print_retry(save_file, columns_, true);
+    tolz::write_data(save_file, event_mode ? kEventHeader : kRealTimeHeader, true);
+    tolz::write_data(save_file,
+                     QStringLiteral("# ") + general_date_text(QDateTime::currentDateTime()), true);
+    tolz::write_data(save_file, columns_, true);
     return true;
 }
 
@@ -222,7 +218,7 @@ std::optional<double> DataSaver::row_start_ms() {
 
 void DataSaver::write_row(const QString& row) {
     if (save_file == 0) return;
-    tolz::print_retry(save_file, row, true);
+    tolz::write_data(save_file, row, true);
     row_due = realtime_saving;
     ++rows_written;
     event_row_requested = false;

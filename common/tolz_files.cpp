@@ -3,6 +3,7 @@
 
 #include "common/end_program.h"
 #include "common/tolz_text.h"
+#include "common/tolz_time.h"
 #include "platform/env.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -13,9 +14,12 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace tolz {
 namespace {
@@ -28,6 +32,13 @@ struct OpenFile {
     // it is on the disk: its retry writes only the rest.
     QByteArray broken_line;
     qint64 broken_written = 0;
+    QString path;
+    AtEnd at_end = AtEnd::KeepWholeLines;
+    // Bytes in the file, and how many of them end with its last line end:
+    // where a program ended at once cuts the file back to.
+    qint64 size = 0;
+    qint64 whole_end = 0;
+    int whole_failure = 0; // the system's error that failed a whole file
     QSaveFile* save_file() const { return whole ? static_cast<QSaveFile*>(device.get()) : nullptr; }
 };
 
@@ -113,6 +124,9 @@ Integer open_any(const QString& path, Long mode, bool whole) {
     }
     if (path.isEmpty() || QFileInfo(path).isDir() || !of->device->open(m))
         throw open_error(*of->device, path, mode);
+    of->path = path;
+    // What an appended file held before is not this program's to cut.
+    if (mode == kAppend) of->size = of->whole_end = of->device->size();
     table()[n] = std::move(of);
     return static_cast<Integer>(n);
 }
@@ -207,25 +221,78 @@ bool at_end(Integer n) {
     return it->second->mode != kInput || it->second->device->atEnd();
 }
 
+namespace {
+
+// A full disk, a full quota and a file-size limit are all a full disk to
+// the user; anything else is an I/O error with the system's own reason.
+FileError write_error(int err) {
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        return FileError(61, QStringLiteral("Disk full"));
+    QString d = QStringLiteral("Device I/O error");
+    if (err != 0) d += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + u')';
+    return FileError(57, d);
+}
+
+// Straight to the system, so that a write that stops part-way says how far
+// it got and why it stopped.
+qint64 write_all(int fd, const char* data, qint64 size, int& err) {
+    qint64 done = 0;
+    err = 0;
+    while (done < size) {
+        const ssize_t w = ::write(fd, data + done, size_t(size - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            err = w < 0 ? errno : EIO;
+            break;
+        }
+        done += w;
+    }
+    return done;
+}
+
+platform::MsgAnswer ask_print_retry(Integer n, const FileError& e) {
+    const QString msg = QStringLiteral("Error ") + QString::number(e.number) + u':' +
+                        e.description + names::kCrLf +
+                        QStringLiteral("Unable to print to file number ") + QString::number(n);
+    return platform::prompter().message_box(
+        {msg, QString(), platform::MsgButtons::RetryCancel, platform::MsgIcon::None});
+}
+
+} // namespace
+
 void print_text(Integer n, const QString& text, bool line_end) {
     OpenFile& of = file_of(n);
     if (of.mode == kInput) throw FileError(54, QStringLiteral("Bad file mode"));
     QByteArray bytes = text.toLatin1();
     if (line_end) bytes += "\r\n";
+    // A whole file that failed once stays failed: a part of it is missing.
+    if (of.whole && of.whole_failure != 0) throw write_error(of.whole_failure);
     // A retry of the line that stopped part-way goes on where it stopped.
     const qint64 from = bytes == of.broken_line ? of.broken_written : 0;
     of.broken_line.clear();
     of.broken_written = 0;
     // On the disk at once: a recording cut short keeps every row written,
     // and a full disk is reported by the write that met it.
-    const qint64 written = of.device->write(bytes.constData() + from, bytes.size() - from);
-    if (written != bytes.size() - from || !of.device->flush()) {
+    int err = 0;
+    const int fd = of.device->handle();
+    const qint64 written = fd < 0
+                               ? (err = EBADF, 0)
+                               : write_all(fd, bytes.constData() + from, bytes.size() - from, err);
+    if (written > 0) {
+        const qint64 last_end = bytes.lastIndexOf('\n', from + written - 1);
+        if (last_end >= from) of.whole_end = of.size + (last_end - from) + 1;
+    }
+    of.size += written;
+    if (written != bytes.size() - from) {
         of.broken_line = bytes;
-        of.broken_written = from + std::max<qint64>(written, 0);
+        of.broken_written = from + written;
         // Part of a line may have gone out: a whole file can no longer be
         // complete, so it stays failed even if a retry writes.
-        if (QSaveFile* save = of.save_file()) save->cancelWriting();
-        throw FileError(57, QStringLiteral("Device I/O error"));
+        if (QSaveFile* save = of.save_file()) {
+            save->cancelWriting();
+            of.whole_failure = err != 0 ? err : EIO;
+        }
+        throw write_error(err);
     }
 }
 
@@ -233,16 +300,35 @@ void print_retry(Integer n, const QString& text, bool line_end) {
     try {
         print_text(n, text, line_end);
     } catch (const FileError& e) {
-        const QString msg = QStringLiteral("Error ") + QString::number(e.number) + u':' +
-                            e.description + names::kCrLf +
-                            QStringLiteral("Unable to print to file number ") + QString::number(n);
-        const auto a = platform::prompter().message_box(
-            {msg, QString(), platform::MsgButtons::RetryCancel, platform::MsgIcon::None});
-        if (a == platform::MsgAnswer::Retry) {
+        if (ask_print_retry(n, e) == platform::MsgAnswer::Retry) {
             print_text(n, text, line_end);
             return;
         }
         end_program_now(1);
+    }
+}
+
+Integer open_data_file(const QString& path, Long mode, AtEnd at_end) {
+    for (;;) {
+        try {
+            const Integer n = open_file_retry(path, mode, false);
+            if (n != 0) file_of(n).at_end = at_end;
+            return n;
+        } catch (const FileError& e) {
+            debug_trace(QStringLiteral("OPEN AGAIN ") + path + QStringLiteral(": ") + e.description,
+                        false);
+        }
+    }
+}
+
+void write_data(Integer n, const QString& text, bool line_end) {
+    for (;;) {
+        try {
+            print_text(n, text, line_end);
+            return;
+        } catch (const FileError& e) {
+            if (ask_print_retry(n, e) != platform::MsgAnswer::Retry) end_program_now(1);
+        }
     }
 }
 
@@ -292,8 +378,23 @@ void delete_file(const QString& path) {
 }
 
 void close_all_files() {
-    for (auto& [n, of] : table())
+    for (auto& [n, of] : table()) {
+        if (of->at_end == AtEnd::Delete) {
+            of->device->close();
+            QFile::remove(of->path);
+            continue;
+        }
+        if (!of->whole && of->mode != kInput) {
+            // A row cut short by the failure that ends the program goes, so
+            // the file ends with a whole line.
+            if (of->size != of->whole_end) {
+                const int fd = of->device->handle();
+                if (fd < 0 || ::ftruncate(fd, of->whole_end) != 0)
+                    static_cast<QFile&>(*of->device).resize(of->whole_end);
+            }
+        }
         finish(*of, false);
+    }
     table().clear();
 }
 
@@ -395,14 +496,16 @@ QString writable_dir(const QString& preferred, const QString& sub_folder) {
         platform::env::get(QStringLiteral("TMPDIR")),
         platform::env::get(QStringLiteral("TEMPDIR")),
         platform::app::program_dir(),
+        // Last, so that data never lands at the file system's root.
+        QDir::tempPath(),
     };
     for (const QString& c : candidates) {
         if (!dir_is_writable(c)) continue;
         QString result = strip_trailing_separators(c);
         if (!sub_folder.isEmpty()) {
             result += u'/' + sub_folder;
-            if (!QDir().mkpath(result))
-                throw FileError(75, QStringLiteral("Path/File access error"));
+            // A plain file in the sub-folder's place: on to the next candidate.
+            if (!QDir().mkpath(result) || !dir_is_writable(result)) continue;
         }
         return strip_trailing_separators(result);
     }

@@ -53,14 +53,29 @@ bool at_end(Integer file_number);
 // once. Throws FileError.
 void print_text(Integer file_number, const QString& text, bool line_end);
 void print_retry(Integer file_number, const QString& text, bool line_end);
+
+// What becomes of a data file when the program ends at once.
+enum class AtEnd {
+    KeepWholeLines, // cut back to its last whole line
+    Delete,         // removed, as the program's own shutdown would
+};
+// A data file (a recording of rows): open_file_retry's prompt, asked again
+// for as long as its Retry fails. 0 after Cancel.
+Integer open_data_file(const QString& path, Long mode, AtEnd at_end = AtEnd::KeepWholeLines);
+// The one way to write to a data file: a failed write asks Retry/Cancel for
+// as long as Retry fails, and a retry goes on where the failed write
+// stopped. Cancel ends the program (end_program_now(1)). Never throws.
+void write_data(Integer file_number, const QString& text, bool line_end);
 // Closes the file; a whole file replaces its target now. Throws FileError
 // when data could not be written (a whole file's target is then unchanged).
 void close_file(Integer file_number);
 // Closes the file without keeping what was written to a whole file.
 void discard_file(Integer file_number);
 void delete_file(const QString& path);
-// Flushes and closes every open file (used before the program ends at once);
-// whole files are discarded, as they were not finished.
+// Flushes and closes every open file (used before the program ends at once):
+// whole files are discarded, as they were not finished; a file written to is
+// cut back to its last whole line (what an appended file held before stays),
+// and a data file opened with AtEnd::Delete is removed.
 void close_all_files();
 
 // The filter list holds descriptions and patterns, each followed by a NUL.
@@ -74,6 +89,11 @@ QString dir_part(const QString& path);
 QString file_part(const QString& path);
 
 bool dir_is_writable(const QString& directory);
+// The preferred folder when it is writable; else the first fallback folder
+// (documents, the temporary folders, the program's folder, then the system
+// temporary folder) that is writable and where the sub-folder can be made
+// and written. Never throws; "" only when not even the system temporary
+// folder can be used.
 QString writable_dir(const QString& preferred, const QString& sub_folder);
 QString temp_dir();
 

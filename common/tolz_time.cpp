@@ -83,7 +83,8 @@ QString log_to_file(const QString& path, const QString& text) {
         fn = open_file_retry(path, kAppend, false);
         // Nothing is written to a file that did not open.
         if (fn == 0) return error;
-        print_retry(fn, entry, true);
+        // An entry is a row of a data file: asked about until it is written whole.
+        write_data(fn, entry, true);
         close_file(fn);
     } catch (const FileError&) {
         if (fn != 0) {

@@ -352,6 +352,9 @@ private:
     // Shutdown steps.
     void close_graph_file();
     void end_program();
+    // A refused start ends the program at once, leaving neither the graph
+    // file nor a prepared data file without rows behind.
+    [[noreturn]] void refuse_start();
 
     mainwin::TaskQueue queue_;
     mainwin::GraphingGate gate_;

@@ -227,7 +227,8 @@ void frm_mzorplus::restart_screen(bool honour_clear, bool new_start) {
     // Without a graph file (Cancel at its prompt) the graph goes on live only.
     if (graph_file_number_ != 0) {
         recording::close_quietly(graph_file_number_, QStringLiteral("GRAPH FILE"));
-        graph_file_number_ = recording::open_retrying(graph_file_path_, tolz::kOutput);
+        graph_file_number_ =
+            recording::open_retrying(graph_file_path_, tolz::kOutput, tolz::AtEnd::Delete);
     }
     // A replay under way reads the file afresh.
     if (sweep_.replay_counter > 0) ++sweep_.replay_counter;
@@ -248,7 +249,7 @@ void frm_mzorplus::replace_graph_file(const QString& path) {
         }
     }
     graph_file_path_ = path;
-    graph_file_number_ = recording::open_retrying(path, tolz::kOutput);
+    graph_file_number_ = recording::open_retrying(path, tolz::kOutput, tolz::AtEnd::Delete);
     points_plotted_ = 0;
 }
 
@@ -279,7 +280,8 @@ void frm_mzorplus::replay_graph_file() {
     for (bool again = true; again && graph_file_number_ != 0;) {
         again = false;
         recording::close_quietly(graph_file_number_, QStringLiteral("GRAPH FILE"));
-        graph_file_number_ = recording::open_retrying(graph_file_path_, tolz::kInput);
+        graph_file_number_ =
+            recording::open_retrying(graph_file_path_, tolz::kInput, tolz::AtEnd::Delete);
         sweep_.x = 0;
         bool first = true;
         long lines = 0;
@@ -324,7 +326,9 @@ void frm_mzorplus::replay_graph_file() {
     }
     recording::close_quietly(graph_file_number_, QStringLiteral("GRAPH FILE"));
     graph_file_number_ =
-        graph_file_number_ != 0 ? recording::open_retrying(graph_file_path_, tolz::kAppend) : 0;
+        graph_file_number_ != 0
+            ? recording::open_retrying(graph_file_path_, tolz::kAppend, tolz::AtEnd::Delete)
+            : 0;
     QApplication::restoreOverrideCursor();
     sweep_.replay_counter = 0;
     set_graphing_gate(mainwin::GraphingGate::kRestore);

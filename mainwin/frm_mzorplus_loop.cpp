@@ -76,7 +76,7 @@ void frm_mzorplus::first_tick_checks() {
         modelzorp::query_text(QStringLiteral("VR"), kCommandTimeoutS));
     if (!upgrade.isEmpty()) {
         show_message(upgrade, QStringLiteral("OK"), gib::kSchemeRedYellow);
-        tolz::end_program_now(mainwin::kRefusedStatus);
+        refuse_start();
     }
     const QString line = modelzorp::query_text(QStringLiteral("L1"), kCommandTimeoutS);
     if (mainwin::startup::shows_bad_calibration(line)) {

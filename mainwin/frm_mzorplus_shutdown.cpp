@@ -1,5 +1,6 @@
 // Leaving the program: the close request, the shutdown task, and the
 // configuration transfer that the shutdown (and the File tasks) run.
+#include "common/end_program.h"
 #include "common/i18n.h"
 #include "common/tolz_files.h"
 #include "common/tolz_settings.h"
@@ -82,6 +83,12 @@ void frm_mzorplus::close_graph_file() {
         }
     }
     points_plotted_ = 0;
+}
+
+void frm_mzorplus::refuse_start() {
+    close_data_file();
+    close_graph_file();
+    tolz::end_program_now(mainwin::kRefusedStatus);
 }
 
 void frm_mzorplus::end_program() {

@@ -14,6 +14,7 @@
 #include "link/szor.h"
 #include "link/zorp_config.h"
 #include "mainwin/frm_mzorplus.h"
+#include "mainwin/recording_files.h"
 #include "mainwin/startup_rules.h"
 #include "mainwin/window_messages.h"
 #include "platform/env.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 namespace startup = mainwin::startup;
+namespace recording = mainwin::recording;
 using mainwin::show_message;
 
 namespace {
@@ -105,12 +107,9 @@ void frm_mzorplus::check_directories() {
     QString message;
     for (const Dir& d : dirs) {
         const QString stored = tolz::get_setting(names::kMZorPlus, kDirectories, d.key, QString());
-        QString chosen;
-        try {
-            chosen = tolz::writable_dir(stored, d.sub_folder);
-        } catch (const tolz::FileError&) {
-            // No fallback folder could take the sub-folder: none qualifies.
-        }
+        QString chosen = tolz::writable_dir(stored, d.sub_folder);
+        // Never "": the graph file would go to the file system's root.
+        if (chosen.isEmpty()) chosen = tolz::temp_dir();
         const startup::DirectoryCheck c = startup::check_directory(d.label, stored, chosen);
         message += c.message;
         tolz::save_setting(names::kMZorPlus, kDirectories, d.key, c.store);
@@ -131,7 +130,8 @@ void frm_mzorplus::open_graph_file() {
     graph_file_path_ = startup::graph_file_path(
         tolz::get_setting(names::kMZorPlus, kDirectories, kDataDirectoryKey, QString()),
         szor::comm_port());
-    graph_file_number_ = tolz::open_file_retry(graph_file_path_, tolz::kOutput, false);
+    graph_file_number_ =
+        recording::open_retrying(graph_file_path_, tolz::kOutput, tolz::AtEnd::Delete);
     points_plotted_ = 0;
 }
 
@@ -141,11 +141,11 @@ void frm_mzorplus::check_firmware() {
     case startup::FirmwareGate::Refuse:
         show_message(startup::firmware_refused_text(version), QStringLiteral("OK"),
                      gib::kSchemeRed);
-        tolz::end_program_now(mainwin::kRefusedStatus);
+        refuse_start();
     case startup::FirmwareGate::Ask:
         if (show_message(startup::firmware_ask_text(version), QStringLiteral("Abort|Continue"),
                          0) == 0)
-            tolz::end_program_now(mainwin::kRefusedStatus);
+            refuse_start();
         break;
     case startup::FirmwareGate::Pass:
         break;

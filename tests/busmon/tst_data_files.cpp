@@ -287,11 +287,13 @@ private slots:
     void a_file_that_cannot_be_opened_starts_nothing() {
         set("Directories", "Data Directory", folder_ + "/missing/deeper");
         vrk::test::ScriptedPrompter prompter;
-        prompter.message_answers = {MsgAnswer::Yes, MsgAnswer::Cancel};
+        prompter.message_answers = {MsgAnswer::Yes, MsgAnswer::Cancel, MsgAnswer::Cancel};
         Saver saver(this);
-        QVERIFY(!saver.start_saving(false, table_of("A"), nullptr)); // Yes: one more try fails
+        // Yes: one more try fails and is asked about again; then Cancel.
+        QVERIFY(!saver.start_saving(false, table_of("A"), nullptr));
         QVERIFY(!saver.start_saving(false, table_of("A"), nullptr)); // Cancel
-        QCOMPARE(prompter.messages.size(), size_t(2));
+        QCOMPARE(prompter.messages.size(), size_t(3));
+        QCOMPARE(prompter.messages[1].text, prompter.messages[0].text);
         QVERIFY(prompter.messages[0].text.endsWith("Retry opening?"));
         QVERIFY(prompter.messages[0].text.contains(folder_ + "/missing/deeper/Demobus.0.csv"));
         QVERIFY(!saver.saving());

@@ -4,6 +4,7 @@
 #include "common/end_program.h"
 #include "common/tolz_files.h"
 #include "common/tolz_time.h"
+#include "platform/env.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QApplication>
@@ -15,6 +16,12 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <unistd.h>
 
 using namespace tolz;
 using platform::MsgAnswer;
@@ -256,6 +263,120 @@ private slots:
         QVERIFY(at_end(f)); // the number is free again
     }
 
+    void the_data_file_writer_asks_until_the_row_is_written() {
+        vrk::test::ScriptedPrompter p;
+        const Integer f = open_data_file("rows.csv", kOutput);
+        write_data(f, "header", true);
+        {
+            // Room for 8 more bytes: the row stops after "1.5,2.5,".
+            std::optional<vrk::test::FileSizeLimit> full(16);
+            struct Hooked : vrk::test::ScriptedPrompter {
+                std::function<void()> second;
+                MsgAnswer message_box(const platform::MessageRequest& r) override {
+                    if (messages.size() == 1) second();
+                    return ScriptedPrompter::message_box(r);
+                }
+            } h;
+            h.second = [&] { full.reset(); }; // room made before the second Retry
+            h.message_answers = {MsgAnswer::Retry, MsgAnswer::Retry};
+            write_data(f, "1.5,2.5,3.5", true);
+            VERIFY_PROMPTER_DONE(h);
+            const QString asked =
+                "Error 61:Disk full\r\nUnable to print to file number " + QString::number(f);
+            QCOMPARE(h.messages.size(), size_t(2));
+            QCOMPARE(h.messages[0].text, asked);
+            QCOMPARE(h.messages[1].text, asked);
+            QCOMPARE(h.messages[0].buttons, platform::MsgButtons::RetryCancel);
+        }
+        write_data(f, "4.5,5.5,6.5", true);
+        QCOMPARE(bytes_of("rows.csv"), QByteArray("header\r\n1.5,2.5,3.5\r\n4.5,5.5,6.5\r\n"));
+        close_file(f);
+        QVERIFY(p.messages.empty());
+    }
+
+    void write_failures_name_a_full_disk_and_the_system_reason() {
+        // A device that is always full.
+        const Integer full = open_file("/dev/full", kOutput);
+        QVERIFY(full != 0);
+        try {
+            print_text(full, "x", true);
+            QFAIL("a write to a full device went through");
+        } catch (const FileError& e) {
+            QCOMPARE(e.number, 61);
+            QCOMPARE(e.description, QString("Disk full"));
+        }
+        close_file(full);
+        // A file whose descriptor no longer writes: another failure, with
+        // the system's own reason after the description.
+        const Integer f = open_file("reason.txt", kOutput);
+        const QByteArray target = QFileInfo("reason.txt").canonicalFilePath().toLocal8Bit();
+        int fd = -1;
+        for (int n = 3; n < 1024 && fd < 0; ++n) {
+            char link[4096];
+            const QByteArray name = "/proc/self/fd/" + QByteArray::number(n);
+            const ssize_t len = ::readlink(name.constData(), link, sizeof link);
+            if (len > 0 && QByteArray(link, len) == target) fd = n;
+        }
+        QVERIFY(fd >= 0);
+        const int read_only = ::open("/dev/null", O_RDONLY);
+        QVERIFY(::dup2(read_only, fd) == fd);
+        ::close(read_only);
+        try {
+            print_text(f, "x", true);
+            QFAIL("a write to a read-only descriptor went through");
+        } catch (const FileError& e) {
+            QCOMPARE(e.number, 57);
+            QCOMPARE(e.description, "Device I/O error (" + QString(std::strerror(EBADF)) + ")");
+        }
+        close_file(f);
+    }
+
+    void cancel_cuts_data_files_back_to_their_last_whole_line() {
+        write_bytes("log.old", "kept as it was, no line end");
+        const Integer rows = open_data_file("cut.csv", kOutput);
+        const Integer graph = open_data_file("graph.dat", kOutput, AtEnd::Delete);
+        const Integer old = open_data_file("log.old", kAppend);
+        write_data(rows, "# header", true);
+        write_data(rows, "1,2", true);
+        write_data(graph, "1,2", true);
+        write_data(old, "+", false);
+        {
+            // The next row stops after "3,"; Cancel ends the program.
+            vrk::test::FileSizeLimit full(bytes_of("cut.csv").size() + 2);
+            vrk::test::ScriptedPrompter p;
+            p.message_answers = {MsgAnswer::Cancel};
+            try {
+                write_data(rows, "3,4", true);
+                QFAIL("Cancel did not end the program");
+            } catch (const ProgramEnded& e) {
+                QCOMPARE(e.code, 1);
+            }
+            VERIFY_PROMPTER_DONE(p);
+        }
+        QCOMPARE(bytes_of("cut.csv"), QByteArray("# header\r\n1,2\r\n"));
+        QVERIFY(!QFileInfo::exists("graph.dat"));
+        // What was there before this program's writes is not its to cut.
+        QCOMPARE(bytes_of("log.old"), QByteArray("kept as it was, no line end"));
+        QVERIFY(at_end(rows) && at_end(graph) && at_end(old));
+    }
+
+    void the_last_step_runs_once_before_the_files_close() {
+        const Integer f = open_data_file("last.csv", kOutput);
+        write_data(f, "row", true);
+        write_data(f, "half", false);
+        QByteArray seen;
+        int runs = 0;
+        set_last_step([&] {
+            ++runs;
+            seen = bytes_of("last.csv");
+        });
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, end_program_now(1));
+        QVERIFY_THROWS_EXCEPTION(tolz::ProgramEnded, end_program_now(1));
+        QCOMPARE(runs, 1);
+        QCOMPARE(seen, QByteArray("row\r\nhalf"));
+        QCOMPARE(bytes_of("last.csv"), QByteArray("row\r\n"));
+    }
+
     void a_whole_file_replaces_its_target_only_when_complete() {
         QDir().mkpath("whole");
         const QString path = "whole/target.zorp";
@@ -472,6 +593,21 @@ private slots:
         env.set("HOMEPATH", std::nullopt);
         env.set("HOME", base + "/home");
         QCOMPARE(writable_dir("no/such", ""), base + "/home/Documents");
+        // A plain file where the sub-folder should be: the next candidate;
+        // none left: the system's temporary folder, never "".
+        write_bytes("home/Documents/Plain", "a file");
+        env.set("TEMP", base + "/tmpa");
+        QCOMPARE(writable_dir("no/such", "Plain"), base + "/tmpa/Plain");
+        for (const char* n : {"TMP", "TEMP", "TMPDIR", "TEMPDIR"})
+            env.set(n, std::nullopt);
+        const QString sub = "vrk-writable-" + QString::number(QCoreApplication::applicationPid());
+        const QString beside_program = platform::app::program_dir() + "/" + sub;
+        write_bytes("home/Documents/" + sub, "a file");
+        write_bytes(beside_program, "a file");
+        const QString chosen = writable_dir("no/such", sub);
+        QFile::remove(beside_program);
+        QCOMPARE(chosen, QDir::tempPath() + "/" + sub);
+        QVERIFY(QDir(QDir::tempPath() + "/" + sub).removeRecursively());
     }
 
     void temporary_folder_never_empty() {

@@ -200,6 +200,36 @@ private slots:
         QCOMPARE(w->graph_file_path(), chosen + QStringLiteral("/zorgraphfile-COM1.dat"));
     }
 
+    void a_fallback_whose_sub_folder_cannot_be_made_is_skipped() {
+        // A plain file where the documents' sub-folder should be: the next
+        // candidate, a temporary folder, takes it, and the user is told.
+        qputenv("HOMEPATH", path_of(QStringLiteral("home")).toLocal8Bit());
+        const QByteArray tmp = qgetenv("TMP");
+        qputenv("TMP", path_of(QStringLiteral("tmp")).toLocal8Bit());
+        QDir().mkpath(path_of(QStringLiteral("home/Documents")));
+        QDir().mkpath(path_of(QStringLiteral("tmp")));
+        vrk::test::write_bytes(path_of(QStringLiteral("home/Documents/VRK-MZorplus-Data")),
+                               "a file");
+        platform::settings::save("MZorPlus", "Directories", "Data Directory", "/no/such/data");
+        ScriptedPrompter p;
+        p.gmb_answers.push_back(0);
+        load();
+        qunsetenv("HOMEPATH");
+        if (tmp.isNull())
+            qunsetenv("TMP");
+        else
+            qputenv("TMP", tmp);
+        VERIFY_PROMPTER_DONE(p);
+        const QString chosen = path_of(QStringLiteral("tmp/VRK-MZorplus-Data"));
+        QCOMPARE(p.gmbs.size(), size_t(1));
+        QCOMPARE(p.gmbs[0].prompt, QStringLiteral("Data Directory \"/no/such/data\" is not "
+                                                  "writeable!\r\nSetting Data Directory to \"") +
+                                       chosen + QStringLiteral("\"\r\n"));
+        QCOMPARE(setting("MZorPlus", "Directories", "Data Directory"), chosen);
+        QCOMPARE(w->graph_file_path(), chosen + QStringLiteral("/zorgraphfile-COM1.dat"));
+        QVERIFY(QFileInfo::exists(w->graph_file_path()));
+    }
+
     void firmware_gates_at_start_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("prompt");
@@ -243,6 +273,8 @@ private slots:
         }
         QCOMPARE(threw, ends);
         VERIFY_PROMPTER_DONE(p);
+        // A refused start leaves no graph file behind; a start goes on with one.
+        QCOMPARE(QFileInfo::exists(w->graph_file_path()), !ends);
         if (prompt.isEmpty()) {
             QVERIFY(p.gmbs.empty());
         } else {
@@ -310,6 +342,8 @@ private slots:
         QFETCH(int, style);
         QFETCH(QByteArrayList, sent);
         load();
+        const QString prepared = w->data_file().name;
+        QVERIFY(QFileInfo(prepared).size() > 0); // its header
         link->with([&](sim::Instrument& in) {
             in.set_version_reply(reply);
             if (bad_calibration) sim::show_bad_calibration(in, 2);
@@ -327,6 +361,9 @@ private slots:
         VERIFY_PROMPTER_DONE(p);
         const bool ends = !prompt.isEmpty() && !bad_calibration;
         QCOMPARE(threw, ends);
+        // Refused: neither the graph file nor the prepared file without rows stays.
+        QCOMPARE(QFileInfo::exists(w->graph_file_path()), !ends);
+        QCOMPARE(QFileInfo::exists(prepared), !ends);
         // Past the checks the loop polls.
         QCOMPARE(link->commands().mid(0, sent.size()), sent);
         if (ends)

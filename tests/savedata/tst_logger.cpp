@@ -336,9 +336,10 @@ private slots:
         QCOMPARE(p.gmbs[0].style, 16);
         QCOMPARE(p.gmbs[0].buttons, QStringLiteral("OK"));
         VERIFY_PROMPTER_DONE(p);
-        // Three tries, then the stop, best effort.
-        QCOMPARE(lg.commands_after_connect(),
-                 (QByteArrayList{"T0", "ZZXC1", "ZZXC1", "ZZXC1", "ZZ"}));
+        // Three tries, then the stop, best effort, and the program's last
+        // word on its way out: the stop once more, straight to the port.
+        QTRY_COMPARE(lg.commands_after_connect(),
+                     (QByteArrayList{"T0", "ZZXC1", "ZZXC1", "ZZXC1", "ZZ", "ZZ"}));
         // The capture file stays as it was, no conversion, no settings.
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(file_bytes(path), QByteArray());

@@ -744,7 +744,7 @@ private slots:
                              "Communications Failure on COM1\n   Sent    :\"ASPC\"")),
                          qPrintable(what));
             else
-                QCOMPARE(run.boxes[0].text(), QStringLiteral("Error 57:Device I/O error\r\n"
+                QCOMPARE(run.boxes[0].text(), QStringLiteral("Error 61:Disk full\r\n"
                                                              "Unable to print to file number 1"));
             if (!c.last_box.isEmpty()) QCOMPARE(run.boxes.last().text(), c.last_box);
             // The good file is as it was, and nothing of the attempt is left.

@@ -15,7 +15,7 @@ CaptureFile::~CaptureFile() {
 
 bool CaptureFile::open(const QString& path) {
     path_ = path;
-    file_number_ = tolz::open_file_retry(path, tolz::kOutput, false);
+    file_number_ = tolz::open_data_file(path, tolz::kOutput);
     return file_number_ != 0;
 }
 
@@ -28,8 +28,8 @@ void CaptureFile::append(const QString& block) {
     chars_read += block.size();
     chars_saved += block.size();
     last_block = block;
-    tolz::print_retry(file_number_, tolz::replace_all(block, QStringLiteral("\n"), names::kCrLf),
-                      false);
+    tolz::write_data(file_number_, tolz::replace_all(block, QStringLiteral("\n"), names::kCrLf),
+                     false);
 }
 
 bool CaptureFile::erase() {

@@ -20,9 +20,10 @@ public:
     bool is_open() const { return file_number_ != 0; }
     QString path() const { return path_; }
 
-    // Appends a block as received; a failed write gets the file layer's
-    // Retry/Cancel prompt (Cancel ends the program). A closed file takes
-    // nothing: the block is only traced.
+    // Appends a block as received through the file layer's data-file
+    // writer: a failed write asks Retry/Cancel for as long as Retry fails
+    // (Cancel ends the program, the file cut back to its last whole line).
+    // A closed file takes nothing: the block is only traced.
     void append(const QString& block);
 
     // Closes, deletes and opens the same path again, the counts back at 0.

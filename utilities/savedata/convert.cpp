@@ -1,10 +1,10 @@
 #include "utilities/savedata/convert.h"
 
 #include "common/names.h"
+#include "common/tolz_files.h"
 #include "common/tolz_text.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -186,10 +186,11 @@ ConversionResult convert_stream_file(const QString& capture_path, const StreamCh
         r.error = file_error(QStringLiteral("Unable to open"), capture_path, in.errorString());
         return r;
     }
-    QSaveFile out(r.converted_path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        r.error =
-            file_error(QStringLiteral("Unable to write"), r.converted_path, out.errorString());
+    Integer out = 0;
+    try {
+        out = tolz::open_file(r.converted_path, tolz::kOutput);
+    } catch (const tolz::FileError& e) {
+        r.error = file_error(QStringLiteral("Unable to write"), r.converted_path, e.description);
         return r;
     }
     QByteArray pending; // the start of a line that the next block ends
@@ -202,10 +203,11 @@ ConversionResult convert_stream_file(const QString& capture_path, const StreamCh
         else
             ++r.bad_lines;
     };
+    // Whole lines only, through the data-file writer: a full disk asks
+    // Retry/Cancel, and Cancel leaves the file ending with a whole line.
     const auto flush = [&] {
-        if (out.write(written) != written.size()) return false;
+        tolz::write_data(out, QString::fromLatin1(written), false);
         written.clear();
-        return true;
     };
     for (;;) {
         QByteArray block = in.read(kBlock);
@@ -213,7 +215,9 @@ ConversionResult convert_stream_file(const QString& capture_path, const StreamCh
             if (in.error() != QFileDevice::NoError) {
                 r.error =
                     file_error(QStringLiteral("Unable to read"), capture_path, in.errorString());
-                out.cancelWriting();
+                // Half a conversion is of no use: it goes.
+                tolz::discard_file(out);
+                QFile::remove(r.converted_path);
                 return r;
             }
             break;
@@ -245,14 +249,15 @@ ConversionResult convert_stream_file(const QString& capture_path, const StreamCh
                     skip_lf = true;
             }
         }
-        if (written.size() >= kBlock && !flush()) break;
+        if (written.size() >= kBlock) flush();
     }
     // A last line without a line end.
     if (!pending.isEmpty()) line(pending.constData(), pending.constData() + pending.size());
-    if (!flush() || !out.commit()) {
-        r.error =
-            file_error(QStringLiteral("Unable to write"), r.converted_path, out.errorString());
-        out.cancelWriting();
+    flush();
+    try {
+        tolz::close_file(out);
+    } catch (const tolz::FileError& e) {
+        r.error = file_error(QStringLiteral("Unable to write"), r.converted_path, e.description);
     }
     return r;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The conversion of a capture file into engineering units. Pure: it reads
-// one file and writes another, asks nothing and shows nothing; the logger's
-// window queries the full scales before and reports the outcome after.
+// The conversion of a capture file into engineering units: it reads one
+// file and writes another, and shows nothing but the file layer's prompt of
+// a failed write; the logger's window queries the full scales before and
+// reports the outcome after.
 //
 // Capture file: lines (CR, LF or CR LF) of one to three comma-separated hex
 // fields, each a signed 32-bit number: the tick counter (7812.5 ticks a
@@ -39,8 +40,9 @@ struct ConversionResult {
     QString converted_path;
     Long samples = 0;   // lines written
     Long bad_lines = 0; // lines left out
-    // "" on success; otherwise what failed, and the converted file was left
-    // as it was (a failed conversion never leaves half a file behind).
+    // "" on success; otherwise what failed: the converted file is left as
+    // it was when it could not be opened, and removed when the capture
+    // could not be read to its end (half a conversion is of no use).
     QString error;
 };
 

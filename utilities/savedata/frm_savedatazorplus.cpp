@@ -182,6 +182,7 @@ frm_savedatazorplus::frm_savedatazorplus(QWidget* parent)
 
 frm_savedatazorplus::~frm_savedatazorplus() {
     normal_cursor();
+    tolz::set_last_step({});
 }
 
 void frm_savedatazorplus::closeEvent(QCloseEvent* e) {
@@ -209,6 +210,14 @@ void frm_savedatazorplus::form_load() {
     tmr_display->stop();
     logic_io_set_ = false;
     modelzorp::connect_instrument();
+    // Should the program end at once, the instrument must not go on
+    // streaming: the stop goes straight to the port, no reply awaited, as
+    // the link may be inside an exchange then.
+    tolz::set_last_step([] {
+        platform::SerialPort* port = rs232::attached_port();
+        if (port && rs232::port_is_open(*port))
+            rs232::write_output(*port, rs232::id_prefix() + kStop + u'\n');
+    });
     lb_global_title->setText(QStringLiteral("Channels/Data To Save (COM") +
                              QString::number(szor::comm_port()) + u')');
     data_path_ = savedata::capture_file_path(savedata::logger_data_dir());
