@@ -249,6 +249,8 @@ public:
     void size_to_window(QWidget* control, Single width_fraction, Single height_fraction,
                         Integer font_size);
     bool layout_busy() const { return layout_busy_; }
+    // The window's height at which the graph has room for all six limit boxes.
+    double height_for_limit_boxes() const;
 
     // ---- Menus, keys, test mode -------------------------------------------------------------
     // Sends "T1" or "T0" unless the instrument is already in that mode.
