@@ -432,7 +432,7 @@ private slots:
             QCOMPARE(r.font, QStringLiteral("Courier New"));
         }
         // Saving as well: both reasons; Exit is refused too, closing is not.
-        w->dispatch_task(task::kPauseSaving);
+        w->dispatch_task(task::kToggleSaving);
         QVERIFY(w->saving_active());
         p.gmb_answers = {0};
         w->mn_file[menus::file::kExit]->trigger();
