@@ -320,10 +320,18 @@ private slots:
                 {"values shown again",
                  {mainwin::task::kViewDisplay1, mainwin::task::kViewDisplay1 + 1,
                   mainwin::task::kViewDisplay1 + 2}},
+                {"technician", {}},
             };
             for (const auto& v : views) {
                 for (Long t : v.tasks)
                     w->dispatch_task(t);
+                // The technician's "Don't erase" lengthens the column at the top right.
+                if (v.tasks.empty()) {
+                    vrk::test::set_tech_mode(QStringLiteral("b"));
+                    w->apply_graph_colors();
+                    w->layout_main_window();
+                    QVERIFY(!w->cb_no_erase->isHidden());
+                }
                 const QStringList overlaps = overlapping_controls(w->client);
                 if (!overlaps.isEmpty())
                     found << QStringLiteral("%1x%2, %3: ")
@@ -334,6 +342,8 @@ private slots:
             }
             save_picture(
                 QStringLiteral("main_window_saving_%1x%2.png").arg(s.width()).arg(s.height()));
+            vrk::test::set_tech_mode(QStringLiteral("none"));
+            w->apply_graph_colors();
         }
         for (const QString& f : found)
             qInfo("%s", qPrintable(f));
