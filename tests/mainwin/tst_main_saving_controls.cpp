@@ -71,12 +71,7 @@ class TestMainSavingControls : public QObject, public vrk::test::MainFixture {
     bool pause_ticked() const { return w->cb_halt_saving->isChecked(); }
 
 private slots:
-    void init() {
-        set_up();
-        platform::settings::delete_section("MZorPlus", "DataDir Settings");
-        for (const QString& f : QDir(data_dir).entryList({"*.csv"}, QDir::Files))
-            QFile::remove(data_dir + u'/' + f);
-    }
+    void init() { set_up_saving(); }
     void cleanup() { tear_down(); }
 
     // Save, Pause, a File task while paused, then Save again: the second
