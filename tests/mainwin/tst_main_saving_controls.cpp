@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 using vrk::test::ScriptedPrompter;
 
@@ -30,11 +31,13 @@ constexpr Long kRed = 0x0000FF;
 constexpr Long kWhite = 0xFFFFFF;
 
 // A click as the window system delivers it: the press and the release as
-// events of their own, the loop free to run between them.
+// events of their own to the window, the loop free to run between them.
 void click(QWidget* target, Qt::KeyboardModifiers mods = {}, QPoint at = {}) {
-    QTest::mousePress(target, Qt::LeftButton, mods, at);
+    QWidget* top = target->window();
+    const QPoint p = target->mapTo(top, at.isNull() ? target->rect().center() : at);
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, mods, p);
     QCoreApplication::processEvents();
-    QTest::mouseRelease(target, Qt::LeftButton, mods, at);
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, mods, p);
 }
 
 int rows_in(const QString& path) {
