@@ -32,6 +32,7 @@
 #include "mainwin/task_queue.h"
 #include "mainwin/view_state.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -225,6 +226,13 @@ public:
     void close_data_file();
     bool prepare_data_file(bool ask);
     void toggle_saving();
+    // Task 9: pauses or resumes real-time saving while it runs.
+    void pause_saving();
+    // Real-time saving runs (perhaps paused): the pause box is shown and enabled.
+    bool realtime_saving_runs() const;
+    // The Save button's back colour: red while real-time saving runs, white
+    // in IM2 mode, else the window's colour.
+    Long save_button_color(Long window_color) const;
     // Saving gated by internal matrix bit 2 of the logic I/O word.
     bool im2_mode() const { return im2_mode_; }
     void gate_saving_by_im2(Integer word);
@@ -253,6 +261,8 @@ public:
     void size_to_window(QWidget* control, Single width_fraction, Single height_fraction,
                         Integer font_size);
     bool layout_busy() const { return layout_busy_; }
+    // The window's height at which the graph has room for all six limit boxes.
+    double height_for_limit_boxes() const;
 
     // ---- Menus, keys, test mode -------------------------------------------------------------
     // Sends "T1" or "T0" unless the instrument is already in that mode.
@@ -392,6 +402,8 @@ private:
     Integer graph_file_number_ = 0;
     Long points_plotted_ = 0;
     mainwin::graph::SweepState sweep_;
+    // The time of day at which the present sweep started; none before the first.
+    QDateTime sweep_started_at_;
     mainwin::GraphTicks* graph_ticks_ = nullptr;
     bool replay_pending_ = false;
     mainwin::saving::SaverState saver_;

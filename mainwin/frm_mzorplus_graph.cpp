@@ -179,9 +179,11 @@ void frm_mzorplus::draw_channels(const std::array<QString, 3>& fields, double x_
 
 void frm_mzorplus::restart_screen(bool honour_clear, bool new_start) {
     const double sps = view_.seconds_per_screen;
+    const QDateTime now = QDateTime::currentDateTime();
     if (new_start) {
         sweep_.start_ticks = tick_counter_;
         sweep_.started = sweep_.counter_read;
+        sweep_started_at_ = now;
     }
     sweep_.end_ticks =
         graph::end_ticks_of(sweep_.start_ticks, sps, static_cast<double>(modelzorp::tick_rate()));
@@ -191,10 +193,12 @@ void frm_mzorplus::restart_screen(bool honour_clear, bool new_start) {
         view_.x_axis_channel = -1;
 
     if (view_.time_axis()) {
-        const QDateTime now = QDateTime::currentDateTime();
-        paint::set_caption(lb_graph_time_beg, tolz::date_time_stamp(now, QStringLiteral("T")));
+        // A redraw that keeps the sweep keeps its start; only the end moves
+        // with the seconds per screen.
+        const QDateTime begin = sweep_started_at_.isValid() ? sweep_started_at_ : now;
+        paint::set_caption(lb_graph_time_beg, tolz::date_time_stamp(begin, QStringLiteral("T")));
         paint::set_caption(lb_graph_time_end,
-                           tolz::date_time_stamp(now.addMSecs(static_cast<qint64>(sps * 1000)),
+                           tolz::date_time_stamp(begin.addMSecs(static_cast<qint64>(sps * 1000)),
                                                  QStringLiteral("T")));
         lb_graph_time_beg->show();
         lb_graph_time_end->show();

@@ -33,6 +33,31 @@ double bottom_of(const QWidget* w) {
     return layout::top(w) + layout::height(w);
 }
 
+double right_of(const QWidget* w) {
+    return layout::left(w) + layout::width(w);
+}
+
+// Moves w across as little as keeps it within left .. right, when it fits.
+void keep_between(QWidget* w, double left, double right) {
+    layout::set_left(w,
+                     std::clamp(layout::left(w), left, std::max(left, right - layout::width(w))));
+}
+
+// Twips rounded down to whole pixels: controls stacked with no gap then
+// never share a row of pixels.
+double whole_pixels_y(double twips) {
+    const double pixel = tw::from_pixels_y(1);
+    return std::floor(twips / pixel) * pixel;
+}
+
+// The height of the time labels under the graph.
+double time_label_height(const QLabel* label) {
+    return 1.2 * tw::text_height(label->font(), QStringLiteral("11"));
+}
+
+// The units of the plotted channels beside the graph, as designed.
+constexpr double kYAxisHeight = 735;
+
 // The value labels' room on the right of their text, in pixels.
 constexpr int kValueIndent = 4;
 
@@ -147,6 +172,20 @@ void frm_mzorplus::size_to_window(QWidget* control, Single width_fraction, Singl
     }
 }
 
+double frm_mzorplus::height_for_limit_boxes() const {
+    // The graph starts under the logic I/O rows (the channel rows end above
+    // them in a window this low) and must be tall enough for the upper
+    // limit boxes of three channels above their three lower ones.
+    const double g = layout::layout_gap();
+    const double io_bottom =
+        g + 4 * layout::height(btn_key[0]) + 3 * g + 3 * (layout::height(lb_io[0]) + g);
+    const double box = layout::height(txt_graph_limits[0]);
+    const double under = std::max(time_label_height(lb_graph_time_beg), box);
+    const double inner =
+        std::round(g + io_bottom) + 6 * box + 2 * g + under + layout::height(txt_label);
+    return inner + layout::height(this) - layout::scale_height(this);
+}
+
 void frm_mzorplus::layout_main_window() {
     if (layout_busy_ || isMinimized()) return;
     if (btn_key.size() < 6 || lb_data.size() < 3 || pic_io.size() < 16) return; // not made yet
@@ -154,8 +193,8 @@ void frm_mzorplus::layout_main_window() {
     // The smallest window the layout fills is the window's own minimum, so
     // the window system never offers a size the layout must refuse. A
     // window still smaller grows to it; its resize brings the next pass.
-    const double min_height = 15 * layout::height(btn_key[0]);
     const double min_width = 10 * layout::width(btn_key[0]);
+    const double min_height = std::max(15 * layout::height(btn_key[0]), height_for_limit_boxes());
     const QSize frame = frameGeometry().size() - size();
     const QSize minimum(tw::to_pixels_x(min_width) - frame.width(),
                         tw::to_pixels_y(min_height) - frame.height());
@@ -192,10 +231,49 @@ void frm_mzorplus::layout_main_window() {
 
     // The font grows with the window's height; in a narrow window it stays
     // small enough for the widest value, the title and the units to fit.
+    // Keys, placed one gap apart, and the saving controls beside them: the
+    // channel rows keep clear of them.
+    layout::copy_size(cb_test, btn_key[0]);
+    layout::place_below(btn_key[0], cb_test, layout::kLeftsAligned, 1);
+    layout::place_below(btn_key[1], btn_key[0], layout::kLeftsAligned, 1);
+    layout::place_below(btn_key[2], btn_key[1], layout::kLeftsAligned, 1);
+    layout::place_right_of(btn_key[3], cb_test, layout::kTopsAligned, 1);
+    layout::place_below(btn_key[4], btn_key[3], layout::kLeftsAligned, 1);
+    layout::place_below(btn_key[5], btn_key[4], layout::kLeftsAligned, 1);
+    layout::copy_size(btn_save, btn_key[0]);
+    layout::place_below(btn_save, btn_key[5], layout::kLeftsAligned, 1);
+    layout::place_right_of(cb_halt_saving, btn_save, layout::kTopsAligned, 1);
+    cb_test->show();
+    btn_save->show();
+
+    // The channel rows, the data kind list and the points readout stand
+    // between the saving controls and the graph's column at the top right;
+    // in a narrow window the rows narrow to fit there.
+    double column_width = 0;
+    for (QWidget* w : {static_cast<QWidget*>(cb_stop_graphing),
+                       static_cast<QWidget*>(cb_single_screen), static_cast<QWidget*>(cb_style),
+                       static_cast<QWidget*>(btn_clrscrn), static_cast<QWidget*>(cb_no_erase)})
+        column_width = std::max(column_width, layout::width(w));
+    const double rows_left = right_of(cb_halt_saving) + g;
+    const double rows_right = sw - g - column_width - g;
+    const auto size_row = [&](size_t i, Integer font) {
+        QLabel* parts[3] = {lb_data_title[i], lb_data[i], lb_data_unit[i]};
+        size_to_window(parts[0], 0.1f, 0.08f, font);
+        size_to_window(parts[1], 0.2f, 0.08f, font);
+        size_to_window(parts[2], 0.2f, 0.08f, font);
+        // The lamps are whole pixels high, so three stacked ones never
+        // share a row of pixels.
+        const double lamp = whole_pixels_y(layout::height(parts[0]) / 3);
+        const double labels =
+            layout::width(parts[0]) + layout::width(parts[1]) + layout::width(parts[2]);
+        const double room = rows_right - rows_left - lamp - 3 * g;
+        if (labels > room && labels > 0)
+            for (QLabel* l : parts)
+                layout::set_width(l, std::floor(std::max(0.0, room) * layout::width(l) / labels));
+        return lamp;
+    };
     if (f > 0) {
-        size_to_window(lb_data_title[0], 0.1f, 0.08f, f);
-        size_to_window(lb_data[0], 0.2f, 0.08f, f);
-        size_to_window(lb_data_unit[0], 0.2f, 0.08f, f);
+        size_row(0, f);
         QStringList units;
         for (size_t i = 0; i < 3; ++i)
             if (view_.channels[i].present) units << view_.channels[i].unit;
@@ -219,22 +297,21 @@ void frm_mzorplus::layout_main_window() {
         QLabel* title = lb_data_title[i];
         QLabel* value = lb_data[i];
         QLabel* unit = lb_data_unit[i];
-        size_to_window(title, 0.1f, 0.08f, f);
-        size_to_window(value, 0.2f, 0.08f, f);
-        size_to_window(unit, 0.2f, 0.08f, f);
+        const double lamp_height = size_row(i, f);
         mainwin::Lamp* lamps[3] = {sh_stat[3 * i], sh_stat[3 * i + 1], sh_stat[3 * i + 2]};
         for (QWidget* w : {static_cast<QWidget*>(title), static_cast<QWidget*>(value),
                            static_cast<QWidget*>(unit), static_cast<QWidget*>(lamps[0]),
                            static_cast<QWidget*>(lamps[1]), static_cast<QWidget*>(lamps[2])})
             w->setVisible(c.display);
         for (mainwin::Lamp* lamp : lamps) {
-            layout::set_height(lamp, layout::height(title) / 3);
-            layout::set_width(lamp, layout::height(lamp));
+            layout::set_height(lamp, lamp_height);
+            layout::set_width(lamp, lamp_height);
         }
         if (!last_title) {
-            layout::set_left(
-                title,
-                (sw - (layout::width(title) + layout::width(value) + layout::width(unit))) / 2);
+            const double labels = layout::width(title) + layout::width(value) + layout::width(unit);
+            const double row = labels + lamp_height + 3 * g;
+            layout::set_left(title, std::clamp((sw - labels) / 2, rows_left,
+                                               std::max(rows_left, rows_right - row)));
             layout::set_top(title, g);
         } else {
             layout::place_below(title, last_title, layout::kLeftsAligned, 1);
@@ -251,19 +328,6 @@ void frm_mzorplus::layout_main_window() {
         }
     }
 
-    // Keys.
-    layout::copy_size(cb_test, btn_key[0]);
-    layout::place_below(btn_key[0], cb_test, layout::kLeftsAligned, 1);
-    layout::place_below(btn_key[1], btn_key[0], layout::kLeftsAligned, 1);
-    layout::place_below(btn_key[2], btn_key[1], layout::kLeftsAligned, 1);
-    layout::place_right_of(btn_key[3], cb_test, layout::kTopsAligned, 1);
-    layout::place_below(btn_key[4], btn_key[3], layout::kLeftsAligned, 1);
-    layout::place_below(btn_key[5], btn_key[4], layout::kLeftsAligned, 1);
-    layout::copy_size(btn_save, btn_key[0]);
-    layout::place_below(btn_save, btn_key[5], layout::kLeftsAligned, 1);
-    cb_test->show();
-    btn_save->show();
-
     // Logic I/O indicators: inputs, matrix and outputs in rows.
     layout::place_below(lb_io[2], btn_key[2], layout::kLeftsAligned, 1);
     layout::place_below(lb_io[1], lb_io[2], layout::kLeftsAligned, 1);
@@ -278,7 +342,6 @@ void frm_mzorplus::layout_main_window() {
             layout::place_right_of(lamp, pic_io[static_cast<size_t>(k - 1)], layout::kTopsAligned,
                                    1);
     }
-    layout::place_right_of(cb_halt_saving, btn_save, layout::kTopsAligned, 1);
 
     // Data type and point count.
     cmb_displayed_type->setVisible(displayed > 0);
@@ -289,7 +352,17 @@ void frm_mzorplus::layout_main_window() {
     } else {
         layout::place_below(cmb_displayed_type, last_value, layout::kCentredAcross, 1);
         layout::place_below(lb_points_plotted, cmb_displayed_type, layout::kCentredAcross, 1);
+        keep_between(cmb_displayed_type, rows_left, rows_right);
     }
+    // The points readout stands as low as the seconds per screen, left of them.
+    const double points_right =
+        std::min(rows_right, sw - 3 * g - layout::width(lb_time) - layout::width(txt_time));
+    const auto place_points = [&] {
+        if (layout::width(lb_points_plotted) > points_right - rows_left)
+            layout::set_width(lb_points_plotted, std::max(0.0, points_right - rows_left));
+        keep_between(lb_points_plotted, rows_left, points_right);
+    };
+    place_points();
 
     // The graph fills what is left.
     const QLineEdit* box0 = txt_graph_limits[0];
@@ -298,14 +371,17 @@ void frm_mzorplus::layout_main_window() {
         std::lround(g + std::max(bottom_of(lb_points_plotted), bottom_of(lb_io[0]))));
     const int graph_left = static_cast<int>(std::lround(2 * g + layout::width(box0)));
     layout::start_layout(pic, -1, graph_top, graph_left);
-    const double h = 1.2 * tw::text_height(lb_graph_time_beg->font(), QStringLiteral("11"));
+    const double h = time_label_height(lb_graph_time_beg);
     // Against another channel the X channel's limit boxes stand under the
     // graph's ends, so the room there is the taller of them and the labels.
     const double under = view_.time_axis() ? h : std::max(h, box_h);
     layout::set_height(pic, sh - layout::top(pic) - 2 * g - under - layout::height(txt_label));
     layout::set_width(pic, sw - 3 * g - layout::width(box0));
     pic->show();
-    if (displayed == 0) layout::place_above(lb_points_plotted, pic, layout::kCentredAcross, 1);
+    if (displayed == 0) {
+        layout::place_above(lb_points_plotted, pic, layout::kCentredAcross, 1);
+        place_points();
+    }
 
     // Under the graph.
     for (QLabel* l : {lb_graph_time_beg, lb_graph_time_end, lb_x_axis})
@@ -352,18 +428,32 @@ void frm_mzorplus::layout_main_window() {
     if (txt_time->text() != seconds) txt_time->setText(seconds);
     lb_time->show();
     txt_time->show();
+    // The axis label, the instrument's limits and the mouse readout share
+    // the room between the upper and the lower limit boxes; in a low window
+    // they get what is left there, and a label without room is hidden.
+    const double upper_end = layout::top(pic) + k * box_h;
+    const double lower_start = bottom_of(pic) - count * box_h;
+    const double room = lower_start - upper_end;
     layout::set_width(lb_y_axis, layout::width(box0));
+    layout::set_height(lb_y_axis, whole_pixels_y(std::clamp(room, 0.0, kYAxisHeight)));
     layout::place_left_of(lb_y_axis, pic, layout::kCentredDown, 1);
-    lb_y_axis->show();
+    const double units_height =
+        std::min(kYAxisHeight, whole_pixels_y(tw::from_pixels_y(lb_y_axis->sizeHint().height())));
+    const bool units_fit = layout::height(lb_y_axis) > 0 && room >= units_height;
+    lb_y_axis->setVisible(units_fit);
     layout::set_width(lb_show_limits, layout::width(box0));
-    layout::place_below(lb_show_limits, lb_y_axis, layout::kLeftsAligned, -1);
-    const double limits_room = layout::top(txt_graph_limits[3]) - layout::top(lb_show_limits);
-    if (limits_room > 0) layout::set_height(lb_show_limits, limits_room);
-    lb_show_limits->setVisible(view_.show_limits);
-    layout::set_height(lb_mouse_data, layout::height(lb_show_limits) / 2);
+    layout::place_below(lb_show_limits, lb_y_axis, layout::kLeftsAligned, 0);
+    if (!units_fit) layout::set_top(lb_show_limits, upper_end);
+    layout::set_height(lb_show_limits, std::max(0.0, lower_start - layout::top(lb_show_limits)));
+    lb_show_limits->setVisible(view_.show_limits && layout::height(lb_show_limits) > 0);
+    layout::set_height(lb_mouse_data,
+                       units_fit
+                           ? whole_pixels_y(std::clamp(layout::top(lb_y_axis) - upper_end, 0.0,
+                                                       layout::height(lb_show_limits) / 2))
+                           : 0);
     layout::set_width(lb_mouse_data, layout::width(box0));
     layout::place_above(lb_mouse_data, lb_y_axis, layout::kLeftsAligned, 0);
-    lb_mouse_data->show();
+    lb_mouse_data->setVisible(layout::height(lb_mouse_data) > 0);
     layout::set_top(cb_stop_graphing, g);
     layout::set_left(cb_stop_graphing, sw - layout::width(cb_stop_graphing) - g);
     QWidget* column[] = {cb_stop_graphing, cb_single_screen, cb_style, btn_clrscrn, cb_no_erase};

@@ -140,7 +140,7 @@ void frm_mzorplus::dispatch_task(Long code) {
     } else if (code == task::kToggleSaving) {
         toggle_saving();
     } else if (code == task::kPauseSaving) {
-        saving_active_ = !saving_active_;
+        pause_saving();
     } else if (code == task::kDisplayedType) {
         const int index = cmb_displayed_type->currentIndex();
         if (index >= 0) {

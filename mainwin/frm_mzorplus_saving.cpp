@@ -103,6 +103,11 @@ void frm_mzorplus::close_data_file() {
 }
 
 bool frm_mzorplus::prepare_data_file(bool ask) {
+    // A preparation ends a recording that runs (or is paused): no further
+    // row goes into the next file until Save starts it, as the prepared
+    // Save button and the hidden, unticked pause box then say.
+    saving_active_ = false;
+    saver_.then_active = false;
     saver_.options = read_save_options();
     im2_mode_ = saver_.options.logic_io_save;
     saver_.pacing.period_ms = saver_.options.save_rate_s * 1000;
@@ -152,6 +157,7 @@ void frm_mzorplus::show_save_button_prepared() {
     paint::set_back_color(btn_save, window_back_color());
     cb_halt_saving->setEnabled(false);
     cb_halt_saving->hide();
+    layout::set_check_int(cb_halt_saving, 0);
     if (o.logic_io_save) {
         paint::set_back_color(btn_save, mainwin::live::kWhite);
         btn_save->setEnabled(true);
@@ -172,8 +178,7 @@ void frm_mzorplus::toggle_saving() {
         return;
     }
     if (im2_mode_) return; // IM2 decides
-    // The box's own visibility, whether or not the window is on the screen.
-    if (!cb_halt_saving->isHidden() && cb_halt_saving->isEnabled()) {
+    if (realtime_saving_runs()) {
         // Stop: the file keeps its rows, and unless names are asked for an
         // empty one waits for the next start.
         saving_active_ = false;
@@ -193,6 +198,26 @@ void frm_mzorplus::toggle_saving() {
     cb_halt_saving->show();
     paint::set_back_color(btn_save, mainwin::live::kRed);
     layout::set_tool_tip(btn_save, saving::stop_tool_tip(data_file_.name));
+}
+
+bool frm_mzorplus::realtime_saving_runs() const {
+    // The box's own visibility, whether or not the window is on the screen.
+    return !cb_halt_saving->isHidden() && cb_halt_saving->isEnabled();
+}
+
+void frm_mzorplus::pause_saving() {
+    // A click that reaches the loop after the recording has ended (Save
+    // clicked again, a preparation) has nothing to pause.
+    if (!realtime_saving_runs()) return;
+    saving_active_ = !saving_active_;
+    // Ticked exactly while paused, whatever the clicks did to the box meanwhile.
+    layout::set_check_int(cb_halt_saving, saving_active_ ? 0 : 1);
+}
+
+Long frm_mzorplus::save_button_color(Long window_color) const {
+    if (realtime_saving_runs()) return mainwin::live::kRed;
+    if (im2_mode_) return mainwin::live::kWhite;
+    return window_color;
 }
 
 void frm_mzorplus::gate_saving_by_im2(Integer word) {

@@ -156,16 +156,18 @@ void frm_mzorplus::apply_graph_colors() {
     view_.normal_back_colour = colour;
     set_window_back_color(colour);
     std::vector<QWidget*> plain(btn_key.begin(), btn_key.end());
-    for (QWidget* w : {static_cast<QWidget*>(cb_test), static_cast<QWidget*>(cb_stop_graphing),
-                       static_cast<QWidget*>(cb_single_screen), static_cast<QWidget*>(cb_style),
-                       static_cast<QWidget*>(btn_clrscrn), static_cast<QWidget*>(cb_halt_saving),
-                       static_cast<QWidget*>(lb_graph_time_beg),
-                       static_cast<QWidget*>(lb_graph_time_end), static_cast<QWidget*>(lb_x_axis),
-                       static_cast<QWidget*>(btn_save), static_cast<QWidget*>(lb_mouse_data),
-                       static_cast<QWidget*>(lb_y_axis), static_cast<QWidget*>(lb_points_plotted)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(cb_test), static_cast<QWidget*>(cb_stop_graphing),
+          static_cast<QWidget*>(cb_single_screen), static_cast<QWidget*>(cb_style),
+          static_cast<QWidget*>(btn_clrscrn), static_cast<QWidget*>(cb_halt_saving),
+          static_cast<QWidget*>(lb_graph_time_beg), static_cast<QWidget*>(lb_graph_time_end),
+          static_cast<QWidget*>(lb_x_axis), static_cast<QWidget*>(lb_mouse_data),
+          static_cast<QWidget*>(lb_y_axis), static_cast<QWidget*>(lb_points_plotted)})
         plain.push_back(w);
     for (QWidget* w : plain)
         mainwin::paint::set_back_color(w, colour);
+    // Red stays on while real-time saving runs, white in IM2 mode.
+    mainwin::paint::set_back_color(btn_save, save_button_color(colour));
     mainwin::paint::set_back_color(cb_no_erase, vrk_mode::tech_highlight_color());
     replay_graph_file();
 }

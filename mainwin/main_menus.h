@@ -23,7 +23,7 @@ struct Item {
 // The titles of the menu bar, in order.
 inline constexpr char kFileTitle[] = "&File";
 inline constexpr char kEditTitle[] = "&Edit";
-inline constexpr char kViewTitle[] = "&View";
+inline constexpr char kViewTitle[] = "Vie&w";
 inline constexpr char kMiscTitle[] = "Misc";
 
 // Member i of each menu posts its first task code + i.

@@ -13,6 +13,7 @@
 #include "tests/link/sim_link.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -41,6 +42,13 @@ public:
         platform::app::set_command_line(QStringLiteral("-nologo"));
         set_tech_mode(QStringLiteral("none"));
         link = std::make_unique<SimLink>();
+    }
+    // As set_up, and without the Save Options dialog's values or data files.
+    void set_up_saving() {
+        set_up();
+        platform::settings::delete_section("MZorPlus", "DataDir Settings");
+        for (const QString& f : QDir(data_dir).entryList({"*.csv"}, QDir::Files))
+            QFile::remove(data_dir + u'/' + f);
     }
     void tear_down() {
         w.reset();

@@ -36,6 +36,22 @@ double centre_y(const QWidget* w) {
 }
 #define COMPARE_NEAR(a, b) QVERIFY2(std::abs((a) - (b)) <= 1, #a " and " #b)
 
+// The pairs of visible controls of the window whose pixels overlap, as
+// "a / b". The tick marks are drawn around the graph, under it: no control.
+QStringList overlapping_controls(const QWidget* client) {
+    std::vector<const QWidget*> shown;
+    for (const QObject* o : client->children()) {
+        const auto* c = qobject_cast<const QWidget*>(o);
+        if (c && c->isVisibleTo(client) && !c->objectName().isEmpty()) shown.push_back(c);
+    }
+    QStringList pairs;
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                pairs << shown[i]->objectName() + QStringLiteral(" / ") + shown[j]->objectName();
+    return pairs;
+}
+
 } // namespace
 
 class TestMainLayout : public QObject, public vrk::test::MainFixture {
@@ -73,12 +89,20 @@ private slots:
 
     void minimum_size_is_the_windows_minimum() {
         load_at(900, 600);
-        // 15 key heights by 10 key widths: the key is 975 x 315 twips.
+        // 10 key widths (the key is 975 x 315 twips) by the height at which
+        // the six limit boxes fit beside the graph, more than 15 key heights.
         QCOMPARE(height(w->btn_key[0]), 315.0);
         QCOMPARE(width(w->btn_key[0]), 975.0);
-        QCOMPARE(w->minimumSize(), QSize(650, 315));
+        const QSize minimum(650, platform::twips::to_pixels_y(w->height_for_limit_boxes()));
+        QVERIFY(minimum.height() > 315);
+        QCOMPARE(w->minimumSize(), minimum);
         w->resize(300, 200);
-        QCOMPARE(w->size(), QSize(650, 315));
+        QCOMPARE(w->size(), minimum);
+        w->layout_main_window();
+        // There the upper limit boxes end before the lower ones begin.
+        QVERIFY(bottom(w->txt_graph_limits[2]) <= top(w->txt_graph_limits[3]));
+        QCOMPARE(top(w->txt_graph_limits[0]), top(w->pic));
+        QCOMPARE(bottom(w->txt_graph_limits[5]), bottom(w->pic));
 
         // A window smaller than that (the minimum not yet set) grows back,
         // and only a following pass places the controls.
@@ -86,8 +110,8 @@ private slots:
         w->resize(300, 200);
         layout::set_left(w->cb_test, 3000);
         w->layout_main_window();
-        QCOMPARE(w->size(), QSize(650, 315));
-        QCOMPARE(w->minimumSize(), QSize(650, 315));
+        QCOMPARE(w->size(), minimum);
+        QCOMPARE(w->minimumSize(), minimum);
         QCOMPARE(left(w->cb_test), 3000.0);
         w->layout_main_window();
         QCOMPARE(left(w->cb_test), 60.0);
@@ -110,13 +134,17 @@ private slots:
         QCOMPARE(value->font().pointSize(), 32);
         QCOMPARE(title->font().family(), QStringLiteral("Arial"));
         QVERIFY(value->font().bold());
-        // The first row is centred without its lamps and gaps, one gap down.
+        // The first row is centred without its lamps and gaps, one gap down,
+        // but clear of the saving controls.
         QCOMPARE(top(title), g);
-        QCOMPARE(left(title), (sw - (1500 + 3000 + 3000)) / 2);
+        QCOMPARE(left(title),
+                 std::max((sw - (1500 + 3000 + 3000)) / 2, right(w->cb_halt_saving) + g));
+        QCOMPARE(left(title), 4005.0);
         QCOMPARE(left(value), right(title) + g);
         mainwin::Lamp* lamp = w->sh_stat[0];
-        QCOMPARE(height(lamp), 280.0);
-        QCOMPARE(width(lamp), 280.0);
+        // A third of the title's height, in whole pixels: 840 / 3 is 18.7 pixels.
+        QCOMPARE(height(lamp), 270.0);
+        QCOMPARE(width(lamp), 270.0);
         QCOMPARE(left(lamp), right(value) + g);
         QCOMPARE(top(w->sh_stat[1]), bottom(lamp));
         QCOMPARE(top(w->sh_stat[2]), bottom(w->sh_stat[1]));
@@ -182,9 +210,10 @@ private slots:
         QLabel* title2 = w->lb_data_title[1];
         QCOMPARE(top(title2), g);
         QCOMPARE(left(title2),
-                 (layout::scale_width(w.get()) -
-                  (width(title2) + width(w->lb_data[1]) + width(w->lb_data_unit[1]))) /
-                     2);
+                 std::max((layout::scale_width(w.get()) -
+                           (width(title2) + width(w->lb_data[1]) + width(w->lb_data_unit[1]))) /
+                              2,
+                          right(w->cb_halt_saving) + g));
         QCOMPARE(top(w->lb_data_title[2]), bottom(title2) + g);
         QCOMPARE(top(w->cmb_displayed_type), bottom(w->lb_data[2]) + g);
         save_picture(QStringLiteral("main_window_channel_1_hidden.png"));
@@ -236,9 +265,13 @@ private slots:
         // value label can show: the font stays small enough to fit.
         load_at(700, 1000);
         QLabel* value = w->lb_data[0];
-        QCOMPARE(width(value), 2100.0);
+        // Narrower than a fifth of the window, so that the row fits between
+        // the saving controls and the column at the top right.
+        QVERIFY(width(value) < 2100.0);
+        QVERIFY(left(w->lb_data_title[0]) >= right(w->cb_halt_saving) + 60);
+        QVERIFY(right(w->lb_data_unit[0]) <= left(w->cb_stop_graphing) - 60);
         const int points = value->font().pointSize();
-        QVERIFY2(points < 45 && points > 20, qPrintable(QString::number(points)));
+        QVERIFY2(points < 45 && points > 14, qPrintable(QString::number(points)));
         for (const char* text : {"Overload", "-8888888", "123456.5"})
             QVERIFY(platform::twips::text_width(value->font(), QString::fromLatin1(text)) <
                     width(value));
@@ -258,6 +291,63 @@ private slots:
         QCOMPARE(height(l), 105.0);
         // Never wider than ten heights.
         QCOMPARE(width(l), 1050.0);
+    }
+
+    // From the smallest window up, on the time axis and against a channel,
+    // with the saving controls shown.
+    void nothing_overlaps_at_any_size() {
+        load();
+        // The instrument's limits beside the graph too.
+        w->dispatch_task(mainwin::task::kEditFirst + 14);
+        QVERIFY(w->view().show_limits);
+        w->toggle_saving();
+        QVERIFY(!w->cb_halt_saving->isHidden());
+        const QSize sizes[] = {w->minimumSize(), QSize(850, 560), QSize(1000, 420),
+                               QSize(1600, 1100)};
+        QStringList found;
+        for (const QSize& s : sizes) {
+            w->resize(s.width(), s.height() + w->contentsMargins().top());
+            // Each View task lays out again and shows the axis' labels.
+            const struct {
+                const char* view;
+                std::vector<Long> tasks;
+            } views[] = {
+                {"time axis", {mainwin::task::kViewTime}},
+                {"against CH2", {mainwin::task::kViewXChannel1 + 1}},
+                {"no value shown",
+                 {mainwin::task::kViewTime, mainwin::task::kViewDisplay1,
+                  mainwin::task::kViewDisplay1 + 1, mainwin::task::kViewDisplay1 + 2}},
+                {"values shown again",
+                 {mainwin::task::kViewDisplay1, mainwin::task::kViewDisplay1 + 1,
+                  mainwin::task::kViewDisplay1 + 2}},
+                {"technician", {}},
+            };
+            for (const auto& v : views) {
+                for (Long t : v.tasks)
+                    w->dispatch_task(t);
+                // The technician's "Don't erase" lengthens the column at the top right.
+                if (v.tasks.empty()) {
+                    vrk::test::set_tech_mode(QStringLiteral("b"));
+                    w->apply_graph_colors();
+                    w->layout_main_window();
+                    QVERIFY(!w->cb_no_erase->isHidden());
+                }
+                const QStringList overlaps = overlapping_controls(w->client);
+                if (!overlaps.isEmpty())
+                    found << QStringLiteral("%1x%2, %3: ")
+                                     .arg(s.width())
+                                     .arg(s.height())
+                                     .arg(QString::fromLatin1(v.view)) +
+                                 overlaps.join(QStringLiteral(", "));
+            }
+            save_picture(
+                QStringLiteral("main_window_saving_%1x%2.png").arg(s.width()).arg(s.height()));
+            vrk::test::set_tech_mode(QStringLiteral("none"));
+            w->apply_graph_colors();
+        }
+        for (const QString& f : found)
+            qInfo("%s", qPrintable(f));
+        QVERIFY(found.isEmpty());
     }
 
     void pictures_at_two_sizes() {

@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(w->menu_bar->actions().size(), 4);
         QCOMPARE(w->mn_file_main->title(), QStringLiteral("&File"));
         QCOMPARE(w->mn_edit_main->title(), QStringLiteral("&Edit"));
-        QCOMPARE(w->menu_view_main->title(), QStringLiteral("&View"));
+        QCOMPARE(w->menu_view_main->title(), QStringLiteral("Vie&w"));
         QCOMPARE(w->mn_misc_main->title(), QStringLiteral("Misc"));
         QCOMPARE(captions_of(w->mn_file), captions_of(menus::file_items()));
         QCOMPARE(captions_of(w->mn_edit), captions_of(menus::edit_items()));
@@ -432,7 +432,7 @@ private slots:
             QCOMPARE(r.font, QStringLiteral("Courier New"));
         }
         // Saving as well: both reasons; Exit is refused too, closing is not.
-        w->dispatch_task(task::kPauseSaving);
+        w->dispatch_task(task::kToggleSaving);
         QVERIFY(w->saving_active());
         p.gmb_answers = {0};
         w->mn_file[menus::file::kExit]->trigger();

@@ -105,12 +105,7 @@ class TestMainSaving : public QObject, public vrk::test::MainFixture {
     }
 
 private slots:
-    void init() {
-        set_up();
-        platform::settings::delete_section("MZorPlus", "DataDir Settings");
-        for (const QString& f : QDir(data_dir).entryList({"*.csv"}, QDir::Files))
-            QFile::remove(data_dir + u'/' + f);
-    }
+    void init() { set_up_saving(); }
     void cleanup() { tear_down(); }
 
     void prepared_file_and_its_header() {

@@ -405,9 +405,8 @@ private slots:
         VERIFY_PROMPTER_DONE(p);
         QCOMPARE(without_polls(link->commands()),
                  QByteArrayList({"KYD", "KYE", "KYF", "ASA", "ASB", "ASC", "T1"}));
-        // Task 9 let the next sample be saved: one row, and as saving was
-        // never started, it stops after that row.
-        QCOMPARE(w->data_file().rows, Long(1));
+        // Task 9 with no recording running has nothing to pause: no row.
+        QCOMPARE(w->data_file().rows, Long(0));
         QVERIFY(!w->saving_active());
         QCOMPARE(w->view().x_axis_channel, Integer(2));
         QCOMPARE(w->view().displayed_type, Integer(3));
