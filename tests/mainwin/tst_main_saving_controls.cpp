@@ -11,6 +11,7 @@
 #include "mainwin/control_colors.h"
 #include "mainwin/main_menus.h"
 #include "sim/simulator.h"
+#include "tests/support/real_input.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <QAction>
@@ -30,14 +31,9 @@ namespace {
 constexpr Long kRed = 0x0000FF;
 constexpr Long kWhite = 0xFFFFFF;
 
-// A click as the window system delivers it: the press and the release as
-// events of their own to the window, the loop free to run between them.
+// A click as the window system delivers it, waited for until handled.
 void click(QWidget* target, Qt::KeyboardModifiers mods = {}, QPoint at = {}) {
-    QWidget* top = target->window();
-    const QPoint p = target->mapTo(top, at.isNull() ? target->rect().center() : at);
-    QTest::mousePress(top->windowHandle(), Qt::LeftButton, mods, p);
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, mods, p);
+    QVERIFY(vrk::test::click(target, at, 10000, mods));
 }
 
 int rows_in(const QString& path) {

@@ -51,7 +51,7 @@ public:
 
 } // namespace
 
-void queue_click(QWidget* target, QPoint pos) {
+void queue_click(QWidget* target, QPoint pos, Qt::KeyboardModifiers mods) {
     if (pos.isNull()) pos = target->rect().center();
     QWidget* top = target->window();
     QWindow* window = top->windowHandle();
@@ -61,15 +61,15 @@ void queue_click(QWidget* target, QPoint pos) {
     const ulong stamp = next_stamp();
     Queue::handleMouseEvent<Queue::AsynchronousDelivery>(
         window, stamp, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
-        Qt::NoModifier, Qt::MouseEventNotSynthesized);
+        mods, Qt::MouseEventNotSynthesized);
     Queue::handleMouseEvent<Queue::AsynchronousDelivery>(
         window, stamp + 1, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
-        Qt::NoModifier, Qt::MouseEventNotSynthesized);
+        mods, Qt::MouseEventNotSynthesized);
 }
 
-bool click(QWidget* target, QPoint pos, int timeout_ms) {
+bool click(QWidget* target, QPoint pos, int timeout_ms, Qt::KeyboardModifiers mods) {
     ReleaseCounter releases;
-    queue_click(target, pos);
+    queue_click(target, pos, mods);
     // The release's handling has returned once the loop that delivered it
     // comes back here.
     return QTest::qWaitFor([&] { return releases.seen > 0; }, timeout_ms);

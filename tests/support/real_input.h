@@ -15,6 +15,7 @@
 // kReplyDelayMs, a real instrument's pace, yet within the link's shortest
 // time-out at the tests' 115200 baud (77 ms), which the sets wait at most.
 #include <QPoint>
+#include <Qt>
 
 class QListWidget;
 class QWidget;
@@ -24,12 +25,14 @@ namespace vrk::test {
 inline constexpr int kReplyDelayMs = 60;
 
 // Queues a left-button press and its release at `pos` (the middle when
-// null) of the widget, as a hand's click, and returns at once.
-void queue_click(QWidget* target, QPoint pos = QPoint());
+// null) of the widget, as a hand's click with the keys `mods` held, and
+// returns at once.
+void queue_click(QWidget* target, QPoint pos = QPoint(), Qt::KeyboardModifiers mods = {});
 
 // Queues the click and serves the event loop until its release has been
 // delivered and handled; false when that did not happen within timeout_ms.
-bool click(QWidget* target, QPoint pos = QPoint(), int timeout_ms = 10000);
+bool click(QWidget* target, QPoint pos = QPoint(), int timeout_ms = 10000,
+           Qt::KeyboardModifiers mods = {});
 
 // A click in the middle of the list's row (scrolled into view first).
 bool click_row(QListWidget* list, int row, int timeout_ms = 10000);
