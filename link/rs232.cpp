@@ -313,7 +313,7 @@ public:
         const qsizetype body = text_.size() - (ends_with_terminator(text_) ? 1 : 0);
         if (body <= kMaxReplyChars) return ends_with_terminator(text_);
         overlong_ = true;
-        ended_ = contains_terminator(QStringView(text_).mid(kMaxReplyChars + 1));
+        ended_ = contains_terminator(QStringView(text_).mid(kMaxReplyChars));
         text_.truncate(kMaxReplyChars);
         while (ends_with_terminator(text_))
             text_.chop(1);
