@@ -382,6 +382,32 @@ private slots:
         }
     }
 
+    void an_exit_that_cannot_read_the_settings_word_clears_nothing_and_fails() {
+        Logger lg;
+        // The set-up reads and writes "SS"; the exit's three tries are refused.
+        lg.line.with_sim(
+            [](sim::Simulator& s) { s.add_fault(Fault::refuse("SS").after(2).count(3)); });
+        ScriptedPrompter p;
+        p.gmb_answers = {0, 0}; // Yes; the error box
+        frm_savedatazorplus form;
+        Script script(form);
+        script.when([&] { return form.capturing(); }, [&] { form.btn_setup->click(); })
+            .when([&] { return form.logic_io_set(); }, [&] { form.btn_exit->click(); });
+        QCOMPARE(form.run(), 1);
+        QByteArrayList expected = {"T0", "ZZ", "SS", "SS0400"};
+        expected << logic_io_clearing(false) << gate_programming("ZZ");
+        expected << "ZZ"
+                 << "T0"
+                 << "SS"
+                 << "SS"
+                 << "SS";
+        QCOMPARE(lg.commands_after_connect(), expected);
+        QCOMPARE(p.gmbs.size(), size_t(2));
+        QVERIFY(p.gmbs[1].prompt.startsWith(
+            QStringLiteral("The system settings word could not be read")));
+        VERIFY_PROMPTER_DONE(p);
+    }
+
     void a_setup_the_instrument_refuses_ends_the_program() {
         Logger lg(nullptr, "1");
         lg.line.with_sim([](sim::Simulator& s) { s.add_fault(Fault::refuse("ZZXC1").count(-1)); });
