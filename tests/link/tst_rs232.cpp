@@ -319,8 +319,8 @@ private slots:
         };
         const Case cases[] = {
             {"late after skip", Fault::late("VR", 300), "", "\"Model 1200+ v1.32\\r\""},
-            {"stray line", Fault::extra("VR", "STRAY", 20), "Model 1200+ v1.32", "\"STRAY\\r\""},
-            {"lone line end", Fault::extra("VR", "", 20), "Model 1200+ v1.32", "\"\\r\""},
+            {"stray line", Fault::extra("VR", "STRAY", 80), "Model 1200+ v1.32", "\"STRAY\\r\""},
+            {"lone line end", Fault::extra("VR", "", 80), "Model 1200+ v1.32", "\"\\r\""},
         };
         for (const Case& c : cases) {
             line.clear();
@@ -350,7 +350,7 @@ private slots:
             VERIFY_PROMPTER_DONE(p);
         }
         // The identity check's single exchange throws it away too.
-        line.fault(Fault::extra("TY1", "STRAY", 20));
+        line.fault(Fault::extra("TY1", "STRAY", 80));
         QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
         QVERIFY(line.sim.simulator().wait_until_idle(2000));
         QTRY_VERIFY(line.port.in_buffer_count() > 0);

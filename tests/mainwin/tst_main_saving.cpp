@@ -199,7 +199,7 @@ private slots:
         w->toggle_saving();
         polls(1); // the status group's pass; the clock stands, so the next ones ask "EC0" only
         link->with_sim([](sim::Simulator& s) {
-            s.add_fault(sim::Fault::extra("EC0", "1,-777,-777,-777", 20));
+            s.add_fault(sim::Fault::extra("EC0", "1,-777,-777,-777", 80));
         });
         polls(1);
         QVERIFY(link->sim.simulator().wait_until_idle(2000));
