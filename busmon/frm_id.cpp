@@ -42,6 +42,7 @@ frm_id::frm_id(const QString& id_string, bool delete_id, QWidget* parent) : QDia
     tw::set_no_control_box(this);
     tw::set_fixed_border(this);
 
+    delete_id_ = delete_id;
     loading_ = true;
     new_id_.clear();
     if (delete_id) {
@@ -77,8 +78,12 @@ void frm_id::ls_id_Click(int row) {
         deferred_row_ = row;
         return;
     }
-    checking_ = true;
     new_id_ = ls_id->item(row)->text();
+    if (delete_id_) {
+        accept();
+        return;
+    }
+    checking_ = true;
     const QString reply =
         modelzorp::query_repeat(QStringLiteral("VR"), kVrTimeoutS, kVrTries, new_id_);
     checking_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 // The ID dialog: the user picks the ID letter of an instrument to add to the
 // ID string (the upper-case letters it does not hold) or to delete from it
-// (its letters in order). A pick counts only when an instrument answers to
-// it; the dialog then closes with the letter in new_id.
+// (its letters in order). A letter to add counts only when an instrument
+// answers to it; a letter to delete is taken at once, since an instrument
+// that has gone silent must be removable. The dialog then closes with the
+// letter in new_id.
 #include <QDialog>
 #include <QString>
 
@@ -21,7 +23,8 @@ public:
     // The letter picked and confirmed, "" when cancelled or none was.
     const QString& new_id() const { return new_id_; }
 
-    // An entry of the list chosen: asks the instrument with that letter.
+    // An entry of the list chosen: in add mode asks the instrument with that
+    // letter; in delete mode takes the letter without asking.
     void ls_id_Click(int row);
     void btn_cancel_Click();
 
@@ -29,6 +32,7 @@ public:
 
 private:
     QString new_id_;
+    bool delete_id_ = false;
     bool loading_ = true;
     bool checking_ = false;
     bool cancelled_ = false;

@@ -296,29 +296,85 @@ void reset_port(const QString& where) {
 // ---- Exchanges --------------------------------------------------------------------
 
 namespace {
-QString send_and_wait_now(const QString& command, double timeout_ms, Shown shown) {
+
+// A reply is collected up to the bound and no further: beyond it the rest of
+// the line, up to its terminator, is read and thrown away, and the pass is a
+// miss. What was kept is the start of the line, without a line end of its
+// own, so that nobody takes it for a complete reply.
+class ReplyText {
+public:
+    // Takes what arrived; true once the reply is complete, or the over-long
+    // line it began has ended.
+    bool take(const QString& chunk) {
+        if (chunk.isEmpty()) return done();
+        if (overlong_) {
+            if (contains_terminator(chunk)) ended_ = true;
+            return ended_;
+        }
+        text_ += chunk;
+        const qsizetype body = text_.size() - (ends_with_terminator(text_) ? 1 : 0);
+        if (body <= kMaxReplyChars) return ends_with_terminator(text_);
+        overlong_ = true;
+        ended_ = contains_terminator(QStringView(text_).mid(kMaxReplyChars));
+        text_.truncate(kMaxReplyChars);
+        while (ends_with_terminator(text_))
+            text_.chop(1);
+        return ended_;
+    }
+    bool done() const { return overlong_ ? ended_ : ends_with_terminator(text_); }
+    // A complete reply of at most the bound.
+    bool complete() const { return !overlong_ && ends_with_terminator(text_); }
+    bool overlong() const { return overlong_; }
+    // An over-long line that has ended leaves nothing for the next pass.
+    bool finished_overlong() const { return overlong_ && ended_; }
+    const QString& text() const { return text_; }
+
+private:
+    static bool contains_terminator(QStringView s) {
+        return s.contains(u'\r') || s.contains(u'\n');
+    }
+    QString text_;
+    bool overlong_ = false;
+    bool ended_ = false;
+};
+
+// Input that is waiting before a command goes out belongs to no exchange of
+// this command (a late reply, the second half of a CR LF pair, noise): taken
+// for its reply, it would answer the wrong command.
+void drop_stale_input(platform::SerialPort& port, const QString& command, Shown shown) {
+    const QString stale = read_input(port);
+    if (stale.isEmpty()) return;
+    constexpr qsizetype kShownChars = 80;
+    tolz::debug_trace(QStringLiteral("RS232 STALE ") + QString::number(stale.size()) +
+                          QStringLiteral(" chars thrown away before ") + st().prefix +
+                          shown_text(command, shown) + QStringLiteral(": \"") +
+                          escaped(stale.left(kShownChars)) +
+                          (stale.size() > kShownChars ? QStringLiteral("...") : QString()) + u'"',
+                      false);
+}
+
+// One send and one wait; reply collects what arrives, bounded.
+void send_and_wait_now(const QString& command, double timeout_ms, Shown shown, ReplyText& reply) {
     platform::SerialPort* port = st().port;
-    if (!port || !port->port_open()) return not_open_text(port);
     write_output(*port, st().prefix + command + u'\n');
     ++st().frames;
     tolz::debug_trace(QStringLiteral("SENT ") + st().prefix + shown_text(command, shown), false);
     const double wait = std::max(timeout_ms, static_cast<double>(st().min_timeout));
     const double start = tolz::ms_clock();
-    QString received;
     for (;;) {
-        received += read_input(*port);
-        if (ends_with_terminator(received)) break;
+        if (reply.take(read_input(*port))) break;
         const double remaining = start + wait - tolz::ms_clock();
         if (remaining <= 0) break;
         wait_for_input(*port, remaining);
     }
-    tolz::debug_trace(QStringLiteral("GOT \"") + escaped(received) + u'"', false);
+    tolz::debug_trace(QStringLiteral("GOT \"") + escaped(reply.text()) + u'"' +
+                          (reply.overlong() ? QStringLiteral(" (over-long, cut)") : QString()),
+                      false);
     // Only a complete "OK": without its terminator the instrument may not
     // have taken the new letter.
-    if (command.size() == 3 && command.startsWith(QLatin1String("ID")) &&
-        ends_with_terminator(received) && received.chopped(1) == QLatin1String("OK"))
+    if (command.size() == 3 && command.startsWith(QLatin1String("ID")) && reply.complete() &&
+        reply.text().chopped(1) == QLatin1String("OK"))
         set_id_prefix(command.mid(2, 1));
-    return received;
 }
 } // namespace
 
@@ -328,7 +384,12 @@ QString send_and_wait(const QString& command, double timeout_ms, Shown shown) {
         return refused_text();
     }
     const BusyGuard busy;
-    return send_and_wait_now(command, timeout_ms, shown);
+    platform::SerialPort* port = st().port;
+    if (!port || !port->port_open()) return not_open_text(port);
+    drop_stale_input(*port, command, shown);
+    ReplyText reply;
+    send_and_wait_now(command, timeout_ms, shown, reply);
+    return reply.text();
 }
 
 QString read_reply_once(const QString& command, double timeout_ms) {
@@ -357,7 +418,7 @@ Exchange exchange(const QString& command, double timeout_ms, Shown shown) {
     QPointer<QObject> window;
     bool have_title = false;
     QString saved_title;
-    QString received;
+    ReplyText received;
     auto restore_title = [&](const QString& suffix) {
         if (have_title && window) {
             screen.set_window_title(window, saved_title);
@@ -367,24 +428,39 @@ Exchange exchange(const QString& command, double timeout_ms, Shown shown) {
                               false);
         }
     };
+    // Only the first send of a transaction throws away what is waiting; on
+    // a retry pass what has arrived since is the start of this command's
+    // late reply.
+    drop_stale_input(*s.port, command, shown);
+    bool first_pass = true;
     for (;;) {
-        const QString waiting = s.port ? read_input(*s.port) : QString();
-        if (!waiting.isEmpty())
-            received += waiting;
-        else
-            received = send_and_wait_now(command, timeout_ms, shown);
-        if (ends_with_terminator(received)) {
-            if (received.startsWith(u'!')) s.good = 0;
+        const QString waiting =
+            first_pass || !s.port->port_open() ? QString() : read_input(*s.port);
+        first_pass = false;
+        if (!waiting.isEmpty()) {
+            if (received.finished_overlong()) received = ReplyText();
+            received.take(waiting);
+        } else if (!s.port->port_open()) {
+            // A reset that could not reopen the port: this pass is a miss.
+            received = ReplyText();
+            received.take(not_open_text(s.port));
+        } else {
+            received = ReplyText();
+            send_and_wait_now(command, timeout_ms, shown, received);
+        }
+        if (received.complete()) {
+            const QString& text = received.text();
+            if (text.startsWith(u'!')) s.good = 0;
             restore_title(QString());
             end_transaction();
-            return {Outcome::Reply, received.chopped(1)};
+            return {Outcome::Reply, text.chopped(1)};
         }
         ++failures;
         tolz::debug_trace(QStringLiteral("RS232 REPT") +
                               QStringLiteral("%1").arg(failures, 4, 10, QLatin1Char('0')) + u' ' +
                               s.prefix + shown_text(command, shown) + u'(' +
                               tolz::double_text(timeout_ms) + QStringLiteral(") GOT\"") +
-                              escaped(received) + QStringLiteral("\" ") +
+                              escaped(received.text()) + QStringLiteral("\" ") +
                               QString::number(s.good - 1) + QStringLiteral(" good messages"),
                           false);
         if (!window) {
@@ -403,11 +479,11 @@ Exchange exchange(const QString& command, double timeout_ms, Shown shown) {
             }
             screen.set_window_title(window,
                                     QStringLiteral("No replie to \"") + shown_text(command, shown) +
-                                        QStringLiteral("\"  Recieved \"") + received + u'"');
+                                        QStringLiteral("\"  Recieved \"") + received.text() + u'"');
             screen.flash_window(window);
         }
         if (failures % 3 == 0 &&
-            failure_prompt(command, received, failures, timeout_ms, QString(), shown) == 2)
+            failure_prompt(command, received.text(), failures, timeout_ms, QString(), shown) == 2)
             break;
         tolz::wait_ms(kResetPauseMs, 0);
         reset_port(QStringLiteral("get_reply"));

@@ -47,6 +47,10 @@ inline constexpr Long kSlowSettingsBaud = 9600;
 inline constexpr Long kDeviceOnlyBaud = 200000;
 // The plain sleeps around a port reset.
 inline constexpr Long kResetPauseMs = 100;
+// The longest reply taken, without its terminator. A longer one is read no
+// further: the rest of its line is thrown away as it comes, and the pass
+// counts as a miss.
+inline constexpr qsizetype kMaxReplyChars = 4096;
 
 // ---- The port -------------------------------------------------------------------
 
@@ -95,7 +99,14 @@ struct Exchange {
     QString text;
 };
 
-// Refused, like every exchange below, while another exchange waits.
+// Input already waiting when an exchange starts answers no command of its
+// own: it is thrown away (and traced) before the command goes out. Only the
+// retry passes of a transaction take what is waiting as the start of their
+// reply, since that is the late reply to the same command.
+//
+// Refused, like every exchange below, while another exchange waits. An
+// over-long reply gives its first kMaxReplyChars characters, without a
+// terminator.
 QString send_and_wait(const QString& command, double timeout_ms, Shown shown = Shown::Plain);
 QString read_reply_once(const QString& command, double timeout_ms);
 // The reply without its terminator; "" after Skip; the not-open text when the

@@ -237,11 +237,16 @@ void frm_printzorplus_init::tmr_timer_Timer() {
         return;
     }
     load_configuration(request.path);
-    tolz::pause_ms(-1);
-    const bool printed = print_configuration();
-    tolz::pause_ms(-1);
-    // A page without a file's configuration is no success either.
-    exit_code_ = printed && file_read_ ? 0 : 1;
+    // Without a file's configuration (a cancelled dialog, a file that could
+    // not be opened) an empty page would only waste paper: nothing is printed
+    // and the run reports that it printed nothing.
+    bool printed = false;
+    if (file_read_) {
+        tolz::pause_ms(-1);
+        printed = print_configuration();
+        tolz::pause_ms(-1);
+    }
+    exit_code_ = printed ? 0 : 1;
     close();
 }
 

@@ -108,6 +108,15 @@ Fault Fault::hang_up(const QByteArray& match, int reopen_after_ms) {
     return f;
 }
 
+Fault Fault::extra(const QByteArray& match, const QByteArray& text, int pause_ms) {
+    Fault f;
+    f.kind = Kind::Extra;
+    f.match = match;
+    f.text = text;
+    f.pause_ms = pause_ms;
+    return f;
+}
+
 Simulator::Simulator(QObject* parent) : QObject(parent), pty_(std::make_unique<Pty>()) {
     instruments_.push_back(std::make_unique<Instrument>('A'));
     pump_timer_.setSingleShot(true);
@@ -571,6 +580,16 @@ void Simulator::on_frame(const QByteArray& raw) {
                 c.gap_ms = pieces.empty() ? 0 : f->pause_ms;
                 pieces.push_back(c);
             }
+            break;
+        }
+        case K::Extra: {
+            Chunk reply_piece;
+            reply_piece.bytes = bytes;
+            pieces.push_back(reply_piece);
+            Chunk stray;
+            stray.bytes = f->text + answerer.terminator();
+            stray.gap_ms = f->pause_ms;
+            pieces.push_back(stray);
             break;
         }
         default:

@@ -82,6 +82,8 @@ struct Fault {
         Refuse,  // the command is not carried out; answered `text` ("?" when empty)
         HangUp,  // the line is closed as the frame arrives; reopened after delay_ms
                  // unless that is negative
+        Extra,   // the reply goes out, then pause_ms later `text` and the
+                 // instrument's terminator as a line of its own (a stray line)
     };
     Kind kind = Kind::Silence;
     QByteArray match;
@@ -103,6 +105,7 @@ struct Fault {
     static Fault crlf(const QByteArray& match = {});
     static Fault refuse(const QByteArray& match, const QByteArray& text = {});
     static Fault hang_up(const QByteArray& match = {}, int reopen_after_ms = -1);
+    static Fault extra(const QByteArray& match, const QByteArray& text, int pause_ms = 0);
     Fault& after(int frames) {
         skip = frames;
         return *this;

@@ -152,14 +152,66 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.new_id(), QString("D"));
         // The keyboard's selection change asks too.
-        frm_id del("AD", true);
-        del.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&del));
+        frm_id other("AB", false); // C, D, E, ...
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
         bus.clear_log();
-        del.ls_id->setFocus();
-        QTest::keyClick(del.ls_id, Qt::Key_Down);
+        other.ls_id->setFocus();
+        QTest::keyClick(other.ls_id, Qt::Key_Down);
         QCOMPARE(bus.frames(), QStringList{"DVR"});
-        QCOMPARE(del.new_id(), QString("D"));
+        QCOMPARE(other.new_id(), QString("D"));
+        VERIFY_PROMPTER_DONE(prompter);
+    }
+
+    void a_letter_to_delete_is_taken_without_asking() {
+        // D has gone silent: deleting it must not depend on its answer.
+        Bus bus("AD");
+        bus.link.connect();
+        bus.add_fault(sim::Fault::silence().only_id('D').count(-1));
+        vrk::test::ScriptedPrompter prompter; // no prompt may come
+        for (const bool keyboard : {false, true}) {
+            frm_id del("AD", true);
+            del.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&del));
+            bus.clear_log();
+            if (keyboard) {
+                del.ls_id->setFocus();
+                QTest::keyClick(del.ls_id, Qt::Key_Down);
+            } else {
+                click_entry(del.ls_id, "D");
+            }
+            QVERIFY(!del.isVisible());
+            QCOMPARE(del.result(), int(QDialog::Accepted));
+            QCOMPARE(del.new_id(), QString("D"));
+            QCOMPARE(bus.frames(), QStringList());
+        }
+        VERIFY_PROMPTER_DONE(prompter);
+    }
+
+    void delete_id_from_the_window_removes_a_silent_instrument() {
+        Bus bus("AB");
+        vrk::test::ScriptedPrompter prompter; // no prompt may come
+        BusParts parts;
+        auto w = start_window("AB", &parts);
+        bus.add_fault(sim::Fault::silence().only_id('B').count(-1));
+        // The command comes between two cycles; this pass has no cycle, so
+        // that the silent instrument's own poll prompts play no part.
+        w->polling_enabled = false;
+        when_shown<frm_id>([](frm_id& d) { click_entry(d.ls_id, "B"); });
+        w->mn_file[1]->trigger();
+        bus.clear_log();
+        QVERIFY(bustest::pass(*w));
+        QCOMPARE(w->id_string(), QString("A"));
+        QVERIFY(!bus.frames().contains(QStringLiteral("BVR")));
+        QCOMPARE(tolz::get_setting(names::kMZorPlus, "buszor-Demo", "ID String", "?"),
+                 QString("A"));
+        // The cycles that follow ask only A.
+        w->polling_enabled = true;
+        bus.clear_log();
+        QVERIFY(bustest::pass(*w));
+        QVERIFY(!bus.frames().isEmpty());
+        for (const QString& f : bus.frames())
+            QVERIFY2(f.startsWith(u'A'), qPrintable(f));
         VERIFY_PROMPTER_DONE(prompter);
     }
 

@@ -10,6 +10,7 @@
 #include "sim/simulator_thread.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
 
@@ -302,18 +303,114 @@ private slots:
         QCOMPARE(line.frames().first(), QByteArray("AXZ1234\n")); // the wire is unchanged
     }
 
-    void late_reply_is_the_next_reply() {
+    void input_waiting_before_a_send_answers_no_command() {
+        // A late reply after Skip, a stray line after a reply, the LF of a
+        // CR LF pair that came on its own: each is thrown away (and traced)
+        // before the next command goes out, and every later reply belongs
+        // to its own command.
         Line line;
-        line.fault(Fault::silence("VR", 2));
-        line.fault(Fault::late("VR", 300));
+        QStringList trace;
+        const auto old_sink = tolz::set_trace_sink([&](const QString& t, bool) { trace << t; });
+        struct Case {
+            const char* name;
+            Fault fault;
+            QString first_reply;
+            QString stale_trace;
+        };
+        const Case cases[] = {
+            {"late after skip", Fault::late("VR", 300), "", "\"Model 1200+ v1.32\\r\""},
+            {"stray line", Fault::extra("VR", "STRAY", 80), "Model 1200+ v1.32", "\"STRAY\\r\""},
+            {"lone line end", Fault::extra("VR", "", 80), "Model 1200+ v1.32", "\"\\r\""},
+        };
+        for (const Case& c : cases) {
+            line.clear();
+            trace.clear();
+            vrk::test::ScriptedPrompter p;
+            if (c.first_reply.isEmpty()) {
+                line.fault(Fault::silence("VR", 2));
+                p.gmb_answers.push_back(2); // Skip, before the late reply lands
+            }
+            line.fault(c.fault);
+            QCOMPARE(rs232::transact("VR", -149), c.first_reply);
+            // The extra line lands while nobody asks.
+            QVERIFY(line.sim.simulator().wait_until_idle(2000));
+            QTRY_VERIFY(line.port.in_buffer_count() > 0);
+            QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+            QCOMPARE(rs232::transact("TY2", -149), QString("ACUA"));
+            QCOMPARE(rs232::read_reply_once("TY3", -149), QString("CALC"));
+            const QList<QByteArray> frames = line.frames();
+            QCOMPARE(frames.mid(frames.size() - 3),
+                     (QList<QByteArray>{"ATY1\n", "ATY2\n", "ATY3\n"}));
+            QStringList stale = trace.filter("RS232 STALE");
+            QCOMPARE(stale.size(), 1);
+            QVERIFY2(stale[0].startsWith("RS232 STALE") &&
+                         stale[0].contains(" thrown away before ATY1: ") &&
+                         stale[0].endsWith(c.stale_trace),
+                     qPrintable(c.name + (": " + stale[0])));
+            VERIFY_PROMPTER_DONE(p);
+        }
+        // The identity check's single exchange throws it away too.
+        line.fault(Fault::extra("TY1", "STRAY", 80));
+        QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+        QVERIFY(line.sim.simulator().wait_until_idle(2000));
+        QTRY_VERIFY(line.port.in_buffer_count() > 0);
+        QCOMPARE(rs232::send_and_wait("VR", -149), QString("Model 1200+ v1.32\r"));
+        tolz::set_trace_sink(old_sink);
+    }
+
+    void over_long_replies_are_misses_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("terminated");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("4096 whole") << 4096 << true << true;
+        QTest::newRow("4097 cut") << 4097 << true << false;
+        QTest::newRow("5000 cut") << 5000 << true << false;
+        QTest::newRow("2 MB without end") << 2 * 1024 * 1024 << false << false;
+    }
+    void over_long_replies_are_misses() {
+        QFETCH(int, length);
+        QFETCH(bool, terminated);
+        QFETCH(bool, taken);
+        Line line;
+        const QByteArray text(length, 'x');
+        line.fault(Fault::garble("UN1", text, terminated).count(taken ? 1 : 3));
         vrk::test::ScriptedPrompter p;
-        p.gmb_answers.push_back(2);
-        QCOMPARE(rs232::transact("VR", -149), QString());
-        // The late reply lands while nobody asks.
-        platform::clock::sleep_with_events(500);
-        const int before = line.frames().size();
-        QCOMPARE(rs232::transact("TY1", -149), QString("Model 1200+ v1.32"));
-        QCOMPARE(line.frames().size(), before); // TY1 was never sent
+        if (!taken) p.gmb_answers.push_back(2);
+        QElapsedTimer t;
+        t.start();
+        const QString got = rs232::transact("UN1", -149);
+        if (taken) {
+            QCOMPARE(got, QString::fromLatin1(text));
+            QCOMPARE(line.frames().size(), 1);
+            return;
+        }
+        // Three passes, each a miss, then Skip; the prompt shows the start
+        // of the line, cut at the bound and without a line end.
+        QCOMPARE(got, QString());
+        QCOMPARE(line.frames().size(), 3);
+        QCOMPARE(p.gmbs.size(), size_t(1));
+        const QString head = "   Got     :\"" + QString::fromLatin1(text.left(4096)) + "\"\r\n";
+        QVERIFY(p.gmbs[0].prompt.contains(head));
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        // An over-long line that ended went nowhere: the next exchange is
+        // clean.
+        if (terminated) QCOMPARE(rs232::transact("TY1", -149), QString("DCSB"));
+        VERIFY_PROMPTER_DONE(p);
+    }
+
+    void an_over_long_line_is_thrown_away_up_to_its_end() {
+        // 4200 characters, then the rest of the line 60 ms later: the pass
+        // reads on to the terminator, throws it all away and counts a miss;
+        // the second pass gets the instrument's own reply.
+        Line line;
+        QByteArray text(5000, 'y');
+        line.fault(Fault::split("UN1", {4200}, 60));
+        line.sim.call([&](sim::Simulator& s) { s.instrument().set_value("UN1", text); });
+        vrk::test::ScriptedPrompter p;
+        line.fault(Fault::garble("UN1", "lbf"));
+        QCOMPARE(rs232::transact("UN1", 300), QString("lbf"));
+        QCOMPARE(line.frames().size(), 2);
+        QVERIFY(p.gmbs.empty());
     }
 
     void hang_up_is_survived() {

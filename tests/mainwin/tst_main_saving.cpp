@@ -10,6 +10,7 @@
 #include "common/tolz_time.h"
 #include "mainwin/control_colors.h"
 #include "platform/clock.h"
+#include "platform/serial_port.h"
 #include "sim/main_poll.h"
 #include "sim/simulator.h"
 #include "tests/support/file_size_limit.h"
@@ -187,6 +188,46 @@ private slots:
         QCOMPARE(w->data_file().name, file(1));
         QVERIFY(QFile::exists(file(1)));
         QVERIFY(!QFile::exists(file(2)));
+    }
+
+    void a_stray_line_after_a_reply_saves_no_wrong_sample() {
+        // The instrument sends one line too many after a reply, shaped like
+        // a sample. It is waiting when the next pass starts: taken as that
+        // pass's reply, it would be saved, and every later reply would be
+        // read by the command after its own.
+        StepClock clock;
+        link->with([](sim::Instrument& in) { sim::set_tick_count(in, 125000, sim::now_ms()); });
+        load();
+        w->toggle_saving();
+        polls(1); // the status group's pass; the clock stands, so the next ones ask "EC0" only
+        link->with_sim([](sim::Simulator& s) {
+            s.add_fault(sim::Fault::extra("EC0", "1,-777,-777,-777", 80));
+        });
+        polls(1);
+        QVERIFY(link->sim.simulator().wait_until_idle(2000));
+        QTRY_VERIFY(modelzorp::MSComm1().in_buffer_count() > 0);
+        polls(3);
+        clock.now += 300; // a pass with the status group
+        polls(1);
+        polls(2);
+        QVERIFY(!w->no_reply());
+
+        // Every row is the sample of the "EC0" reply of its own pass, in
+        // order: the rows are the instrument's "EC0" replies, and only those.
+        QStringList expected;
+        const QList<sim::LogEntry> log = link->sim.simulator().log();
+        for (qsizetype i = 0; i + 1 < log.size(); ++i) {
+            if (log[i].dir != sim::LogEntry::Dir::Received || log[i].bytes != "AEC0\n") continue;
+            const sim::LogEntry& reply = log[i + 1];
+            QCOMPARE(reply.dir, sim::LogEntry::Dir::Sent);
+            const QStringList f = QString::fromLatin1(reply.bytes.chopped(1)).split(u',');
+            QCOMPARE(f.size(), 4);
+            expected << mainwin::live::seconds_text(f[0].toLongLong(nullptr, 16),
+                                                    modelzorp::tick_rate()) +
+                            u',' + f.mid(1).join(u',');
+        }
+        QCOMPARE(expected.size(), 8);
+        QCOMPARE(rows_of(file(0)), expected);
     }
 
     void pacing_on_a_moved_clock() {

@@ -664,7 +664,7 @@ private slots:
         QVERIFY(form.no_logic_io());
     }
 
-    void an_empty_print_line_asks_and_a_cancelled_dialog_prints_the_empty_page() {
+    void an_empty_print_line_asks_and_without_a_file_nothing_is_printed() {
         if (pdftoppm().isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
         {
             ScriptedPrompter p;
@@ -677,28 +677,31 @@ private slots:
             QCOMPARE(form.exit_code(), 0);
             VERIFY_PROMPTER_DONE(p);
         }
-        ScriptedPrompter p;
-        p.file_answers = {std::nullopt};
-        frm_printzorplus_init form;
-        const QString pdf = path_of(QStringLiteral("cancelled.pdf"));
-        platform::printing::set_pdf_target(pdf);
-        QVERIFY(run_print(form, QStringLiteral("-p ")));
-        QCOMPARE(render_pages(pdf).size(), 1);
-        // An empty page is no printed configuration.
-        QCOMPARE(form.exit_code(), 1);
-        VERIFY_PROMPTER_DONE(p);
-
-        // Nor is the page of a file that cannot be opened.
-        ScriptedPrompter q;
-        q.message_answers = {MsgAnswer::Cancel};
-        frm_printzorplus_init missing;
-        const QString missing_pdf = path_of(QStringLiteral("missing.pdf"));
-        platform::printing::set_pdf_target(missing_pdf);
-        QVERIFY(
-            run_print(missing, QStringLiteral("-p ") + path_of(QStringLiteral("no such.zorp"))));
-        QCOMPARE(render_pages(missing_pdf).size(), 1);
-        QCOMPARE(missing.exit_code(), 1);
-        VERIFY_PROMPTER_DONE(q);
+        // A cancelled open dialog, and a file that cannot be opened whose
+        // retry prompt is cancelled: no page at all, and the run failed.
+        struct Case {
+            const char* name;
+            QString line;
+            bool dialog;
+        };
+        for (const Case& c :
+             {Case{"cancelled", QStringLiteral("-p "), true},
+              Case{"missing", QStringLiteral("-p ") + path_of(QStringLiteral("no such.zorp")),
+                   false}}) {
+            ScriptedPrompter p;
+            if (c.dialog)
+                p.file_answers = {std::nullopt};
+            else
+                p.message_answers = {MsgAnswer::Cancel};
+            frm_printzorplus_init form;
+            const QString pdf = path_of(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+            QFile::remove(pdf);
+            platform::printing::set_pdf_target(pdf);
+            QVERIFY2(run_print(form, c.line), c.name);
+            QVERIFY2(!QFileInfo::exists(pdf), c.name);
+            QCOMPARE(form.exit_code(), 1);
+            VERIFY_PROMPTER_DONE(p);
+        }
     }
 
     void minus_p_alone_is_a_file_name() {

@@ -8,6 +8,7 @@
 #include "common/names.h"
 #include "common/tolz_settings.h"
 #include "platform/serial_port.h"
+#include "sim/stream.h"
 #include "tests/link/sim_link.h"
 #include "tests/support/scripted_prompter.h"
 #include "utilities/savedata/convert.h"
@@ -141,6 +142,12 @@ QByteArrayList logic_io_clearing(bool counter_on_3) {
     return c;
 }
 
+// The stream set up again, then pattern 1 as the logic-input-3 gate and
+// test mode on.
+QByteArrayList gate_programming(const QByteArray& stream_setup) {
+    return {"T0", stream_setup, "SPA4000", "SPB4000", "SPC0100", "SPD0000", "T1"};
+}
+
 const QString kConfirm = QStringLiteral("This command erases all logic I/O stored in the zor!!");
 const QString kConfirmEnd =
     names::kCrLf + names::kCrLf + QStringLiteral("Are you sure you want to do this?");
@@ -148,6 +155,21 @@ const QString kConfirmMessage =
     names::kCrLf + names::kCrLf +
     QStringLiteral("Also, since the 'Message to send to zor' text box is not empty,") +
     names::kCrLf + QStringLiteral("    the data file WILL NOT be converted to engineering units");
+
+// The instrument starts streaming channel 1 by itself, as one still set up
+// by an earlier run does (when its logic input opens the gate, say).
+void stream_unasked(Logger& lg) {
+    lg.line.with_sim([](sim::Simulator& s) {
+        sim::Instrument& in = s.instrument();
+        sim::StreamState st = *sim::parse_stream_setup("XC1");
+        st.on = true;
+        st.tick0_ms = sim::now_ms();
+        st.last_sample_ms = st.tick0_ms;
+        in.stream() = st;
+        // The first line; the rest follow by themselves.
+        s.inject(sim::stream_line(in, st, st.tick0_ms));
+    });
+}
 
 void save_picture(QWidget& w, const char* name) {
     w.grab().save(vrk::test::output_dir() + u'/' + QString::fromLatin1(name));
@@ -271,13 +293,7 @@ private slots:
                  << "ZZ"
                  << "SS"
                  << "SS0400" << logic_io_clearing(true);
-        expected << "T0"
-                 << "ZZYC0"
-                 << "SPA4000"
-                 << "SPB4000"
-                 << "SPC0100"
-                 << "SPD0000"
-                 << "T1";
+        expected << gate_programming("ZZYC0");
         expected << "ZZ"
                  << "T0"
                  << "SS"
@@ -312,6 +328,84 @@ private slots:
         QCOMPARE(p.gmbs.size(), size_t(bad > 0 ? 3 : 2));
         if (bad > 0) QCOMPARE(p.gmbs[1].prompt, savedata::bad_lines_text(bad));
         QVERIFY(form.logic_io_set());
+    }
+
+    void the_logic_io_setup_stops_a_stream_it_did_not_start() {
+        // Nothing ticked, so the program starts no stream of its own; the
+        // instrument streams all the same. Its lines must go to the file,
+        // never back to the instrument as its settings word; a reply that
+        // is no settings word stops the set-up before anything is written.
+        for (const bool refused : {false, true}) {
+            Logger lg;
+            lg.line.with([](sim::Instrument& in) { in.store("SS2400"); });
+            if (refused)
+                lg.line.with_sim(
+                    [](sim::Simulator& s) { s.add_fault(Fault::refuse("SS").count(3)); });
+            ScriptedPrompter p;
+            p.gmb_answers = {0, 0, 0, 0}; // Yes; the error box; the bad lines; the data box
+            frm_savedatazorplus form;
+            Script script(form);
+            script.when([&] { return form.capturing(); }, [&] { stream_unasked(lg); })
+                .when([&] { return form.chars_saved() > 300; }, [&] { form.btn_setup->click(); })
+                .when([&] { return form.logic_io_set() || p.gmbs.size() == 2; },
+                      [&] { form.btn_exit->click(); });
+            QCOMPARE(form.run(), 0);
+            QVERIFY(script.done());
+            QByteArrayList expected = {"T0", "ZZ", "SS"};
+            if (refused) {
+                // Three tries, the box, and nothing more until the exit.
+                expected << "SS"
+                         << "SS"
+                         << "ZZ";
+                QCOMPARE(p.gmbs[1].prompt,
+                         QStringLiteral("The system settings word could not be read (\"SS\" gave "
+                                        "\"?\"):\r\nthe logic I/O stays as it was."));
+                QCOMPARE(p.gmbs[1].style, 16);
+                QCOMPARE(p.gmbs[1].buttons, QStringLiteral("OK"));
+                QVERIFY(!form.logic_io_set());
+                QVERIFY(form.btn_setup->isVisible());
+            } else {
+                expected << "SS0400" << logic_io_clearing(false);
+                expected << gate_programming("ZZ");
+                expected << "ZZ"
+                         << "T0"
+                         << "SS"
+                         << "SS0400" << logic_io_clearing(false);
+            }
+            expected << "FS1"
+                     << "FS2";
+            QCOMPARE(lg.commands_after_connect(), expected);
+            QCOMPARE(lg.line.sim.get([](sim::Simulator& s) { return s.instrument().value("SS"); }),
+                     QByteArray(refused ? "2400" : "0400"));
+            // Every line of the stream is in the file, and nothing else.
+            QCOMPARE(file_bytes(form.data_path()), crlf(lg.stream_sent()));
+        }
+    }
+
+    void an_exit_that_cannot_read_the_settings_word_clears_nothing_and_fails() {
+        Logger lg;
+        // The set-up reads and writes "SS"; the exit's three tries are refused.
+        lg.line.with_sim(
+            [](sim::Simulator& s) { s.add_fault(Fault::refuse("SS").after(2).count(3)); });
+        ScriptedPrompter p;
+        p.gmb_answers = {0, 0}; // Yes; the error box
+        frm_savedatazorplus form;
+        Script script(form);
+        script.when([&] { return form.capturing(); }, [&] { form.btn_setup->click(); })
+            .when([&] { return form.logic_io_set(); }, [&] { form.btn_exit->click(); });
+        QCOMPARE(form.run(), 1);
+        QByteArrayList expected = {"T0", "ZZ", "SS", "SS0400"};
+        expected << logic_io_clearing(false) << gate_programming("ZZ");
+        expected << "ZZ"
+                 << "T0"
+                 << "SS"
+                 << "SS"
+                 << "SS";
+        QCOMPARE(lg.commands_after_connect(), expected);
+        QCOMPARE(p.gmbs.size(), size_t(2));
+        QVERIFY(p.gmbs[1].prompt.startsWith(
+            QStringLiteral("The system settings word could not be read")));
+        VERIFY_PROMPTER_DONE(p);
     }
 
     void a_setup_the_instrument_refuses_ends_the_program() {

@@ -121,6 +121,22 @@ private slots:
         QCOMPARE(host.exchange("ATY2\n"), QByteArray("ACUA\r"));
     }
 
+    void an_extra_line_follows_the_reply() {
+        s->add_fault(Fault::extra("VR", "STRAY", 60));
+        s->add_fault(Fault::extra("SS4000", "", 0));
+        open_line();
+        host.send("AVR\n");
+        QCOMPARE(host.collect(1000, [](const QByteArray& g) { return g.count('\r') >= 2; }),
+                 QByteArray("Model 1200+ v1.32\rSTRAY\r"));
+        QVERIFY(host.arrivals.back().ms - host.arrivals.front().ms >= 55);
+        QCOMPARE(s->sent(), (QList<QByteArray>{"Model 1200+ v1.32\r", "STRAY\r"}));
+        // The stray line ends as the instrument ends its lines: here a lone LF.
+        host.send("ASS4000\n");
+        QCOMPARE(host.collect(1000, [](const QByteArray& g) { return g.count('\n') >= 2; }),
+                 QByteArray("OK\n\n"));
+        QCOMPARE(host.exchange("AVR\n"), QByteArray("Model 1200+ v1.32\n"));
+    }
+
     void refused_set_is_not_carried_out() {
         s->add_fault(Fault::refuse("FS1"));
         s->add_fault(Fault::refuse("SS", "ERR"));

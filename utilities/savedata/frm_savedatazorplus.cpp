@@ -270,7 +270,7 @@ void frm_savedatazorplus::exit_steps() {
     show_status(QStringLiteral("EXITING..."));
     if (logic_io_set_) {
         show_status(QStringLiteral("RESETING LOGIC I/O..."));
-        setup_logic_io(true);
+        if (!setup_logic_io(true)) exit_code_ = 1;
     }
     if (capture_.chars_saved != 0) {
         if (txt_mess->text().isEmpty()) {
@@ -361,11 +361,26 @@ void frm_savedatazorplus::setup_stream() {
     setEnabled(true);
 }
 
-void frm_savedatazorplus::setup_logic_io(bool reset) {
+bool frm_savedatazorplus::setup_logic_io(bool reset) {
     using namespace logic_io_words;
     send(QStringLiteral("T0"));
-    const Long ss = hexstr::hex_to_long(query(QLatin1String(words::ss::kSs)));
-    send(system_word(ss & ~words::ss::kStateMachine));
+    // A stream line can look just like a settings word; written back, it
+    // would become the instrument's settings. So the stream stops first,
+    // whoever started it, and only a settings word counts as the reply.
+    stop_stream();
+    const QString reply = rs232_raw::query(
+        QLatin1String(words::ss::kSs), kQueryMs, kTries,
+        [](const QString& line) { return system_word_of(line).has_value(); }, to_capture_);
+    const std::optional<Long> ss = system_word_of(reply);
+    if (!ss) {
+        gib::gmb_show(QStringLiteral("The system settings word could not be read (\"") +
+                          QLatin1String(words::ss::kSs) + QStringLiteral("\" gave \"") + reply +
+                          QStringLiteral("\"):") + names::kCrLf +
+                          QStringLiteral("the logic I/O stays as it was."),
+                      "OK", 16, QString(), kFont, 0, 8, 36);
+        return false;
+    }
+    send(system_word(*ss & ~words::ss::kStateMachine));
     for (Integer i = 0; i < words::sp::kWordCount; ++i)
         send(pattern_word(i, 0));
     for (Integer ch = 1; ch <= 3; ++ch) {
@@ -390,6 +405,7 @@ void frm_savedatazorplus::setup_logic_io(bool reset) {
         send(QStringLiteral("T1"));
     }
     logic_io_set_ = true;
+    return true;
 }
 
 void frm_savedatazorplus::confirm_logic_io() {
@@ -401,7 +417,7 @@ void frm_savedatazorplus::confirm_logic_io() {
                 QStringLiteral("    the data file WILL NOT be converted to engineering units");
     text += names::kCrLf + names::kCrLf + QStringLiteral("Are you sure you want to do this?");
     if (gib::gmb_show(text, "Yes|?!No", 48, QString(), kFont, 0, 8, 36) != 0) return;
-    setup_logic_io(false);
+    if (!setup_logic_io(false)) return;
     cb_time->setEnabled(false);
     for (QCheckBox* b : cb_chn)
         b->setEnabled(false);
@@ -549,11 +565,12 @@ void frm_savedatazorplus::send(const QString& command) {
 }
 
 QString frm_savedatazorplus::query(const QString& command) {
-    if (streaming_) stop_stream();
+    stop_stream();
     return rs232_raw::query(command, kQueryMs, kTries, any_line, to_capture_);
 }
 
 void frm_savedatazorplus::stop_stream() {
+    if (!streaming_) return;
     send(kStop);
     streaming_ = false;
     drain_until_quiet();

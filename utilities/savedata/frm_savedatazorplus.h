@@ -102,7 +102,9 @@ private:
 
     // ---- Operations of the logger ----
     void setup_stream();
-    void setup_logic_io(bool reset);
+    // False, after a message and with nothing more sent, when the system
+    // settings word could not be read.
+    bool setup_logic_io(bool reset);
     void show_capture_controls(bool flag);
     void show_status(const QString& text);
     void restore_settings();
@@ -132,7 +134,10 @@ private:
     bool loaded_ = false;
     bool exit_requested_ = false;
     bool logic_io_set_ = false;
-    bool streaming_ = false; // the last set-up started a stream
+    // The instrument may be streaming: until a stop has gone out, since an
+    // instrument can still stream from an earlier run; then while the last
+    // set-up started a stream.
+    bool streaming_ = true;
     bool first_tick_ = false;
     bool capturing_ = false;
     int setups_requested_ = 0;

@@ -24,4 +24,9 @@ QString system_word(Long word) {
     return QLatin1String(words::ss::kSs) + hexstr::long_to_hex(word, words::ss::kSsDigits);
 }
 
+std::optional<Long> system_word_of(const QString& reply) {
+    if (reply.size() > words::ss::kSsDigits) return std::nullopt;
+    return hexstr::parse_hex_long(reply);
+}
+
 } // namespace logic_io_words

@@ -6,6 +6,7 @@
 #include "common/types.h"
 
 #include <QString>
+#include <optional>
 
 namespace logic_io_words {
 
@@ -23,5 +24,8 @@ QString row_word(const char* code, Integer channel, Integer row, Long word);
 QString pattern_word(Integer index, Long word);
 // "SS" and the word.
 QString system_word(Long word);
+// The word of a reply to the "SS" query: 1 to 4 hex digits, nothing else.
+// Anything else (a stream line, a refusal, a longer number) is no word.
+std::optional<Long> system_word_of(const QString& reply);
 
 } // namespace logic_io_words
