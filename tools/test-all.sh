@@ -8,7 +8,8 @@
 #     and undefined-behaviour sanitizers, and runs every test in both; in the
 #     sanitized run a leak fails the test (tools/lsan.supp lists the only
 #     leaks let through, those inside system libraries);
-#  4. builds the fuzz targets with clang and runs each for 30 seconds.
+#  4. builds the fuzz targets with clang and runs each for 30 seconds, leaks
+#     failing them too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -69,7 +70,8 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t"
-  ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen build-fuzz/fuzz/"$t" -max_total_time=30 \
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
+    QT_QPA_PLATFORM=offscreen build-fuzz/fuzz/"$t" -max_total_time=30 \
     -print_final_stats=1 "$corpus/$t"
 done
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-fuzz -R '^fuzz\.' --output-on-failure
