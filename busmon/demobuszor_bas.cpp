@@ -1,5 +1,6 @@
 #include "busmon/demobuszor_bas.h"
 
+#include "common/hex_text.h"
 #include "common/numz.h"
 #include "common/tolz_text.h"
 #include "platform/bgr.h"
@@ -177,14 +178,7 @@ Long io_box_colour(bool set) {
 }
 
 std::optional<uint32_t> hex_word(const QString& text) {
-    if (text.isEmpty() || text.size() > 8) return std::nullopt;
-    uint32_t v = 0;
-    for (const QChar c : text) {
-        const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
-        if (d < 0) return std::nullopt;
-        v = v * 16 + static_cast<uint32_t>(d);
-    }
-    return v;
+    return hex_text::parse_hex_word(text);
 }
 
 std::optional<double> PollClock::count_cycle(double now) {

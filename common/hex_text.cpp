@@ -54,6 +54,13 @@ std::optional<Long> parse_hex_long(const QString& text) {
     return static_cast<Long>(p.low);
 }
 
+std::optional<uint32_t> parse_hex_word(const QString& text) {
+    if (text.size() > 8) return std::nullopt;
+    const std::optional<Long> v = parse_hex_long(text);
+    if (!v) return std::nullopt;
+    return static_cast<uint32_t>(*v);
+}
+
 std::optional<Integer> parse_hex_int16(const QString& text) {
     const Parsed p = parse(text);
     if (!p.hex) return std::nullopt;

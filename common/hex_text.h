@@ -7,6 +7,7 @@
 #include "common/types.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace hex_text {
@@ -17,6 +18,10 @@ bool is_hex_text(const QString& text);
 // Hex text whose value fits in 32 bits (leading zeros allowed), two's
 // complement.
 std::optional<Long> parse_hex_long(const QString& text);
+// Hex text of 1 to 8 digits, the instrument's 32-bit words (tick counters,
+// status and logic I/O words); longer text is no such word even when its
+// value would fit.
+std::optional<uint32_t> parse_hex_word(const QString& text);
 // Hex text of any length as a 16-bit two's-complement number (its low 16 bits).
 std::optional<Integer> parse_hex_int16(const QString& text);
 // Hex text of value 0 to FF.

@@ -1,5 +1,6 @@
 #include "mainwin/live_display.h"
 
+#include "common/hex_text.h"
 #include "common/names.h"
 #include "common/numz.h"
 #include "common/tolz_text.h"
@@ -11,7 +12,6 @@ namespace mainwin::live {
 
 namespace {
 
-constexpr int kMaxHexDigits = 8;
 constexpr qsizetype kMaxValueChars = 8;
 
 void say(QString* why, const QString& text) {
@@ -26,14 +26,7 @@ QString no_reply_caption() {
 }
 
 std::optional<uint32_t> parse_hex_field(const QString& text) {
-    static const QLatin1String digits("0123456789ABCDEFabcdef");
-    if (text.isEmpty() || text.size() > kMaxHexDigits) return std::nullopt;
-    for (QChar c : text)
-        if (!digits.contains(c)) return std::nullopt;
-    bool ok = false;
-    const uint v = text.toUInt(&ok, 16);
-    if (!ok) return std::nullopt;
-    return static_cast<uint32_t>(v);
+    return hex_text::parse_hex_word(text);
 }
 
 std::optional<EcReply> parse_ec0(const QString& reply, QString* why) {
