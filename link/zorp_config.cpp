@@ -382,7 +382,13 @@ QString line_fault(qsizetype line_number, const QString& line) {
     if (u.kind != UploadLine::Kind::Command && u.kind != UploadLine::Kind::Unsendable)
         return QString();
     if (line.size() > kMaxDataLine) return longer(kMaxDataLine);
-    if (is_configuration_command(u.query)) return QString();
+    if (is_configuration_command(u.query)) {
+        if (u.kind != UploadLine::Kind::Unsendable) return QString();
+        // Found only once the lines before it had gone out, it would leave
+        // the instrument half set up and then saved that way.
+        return head + QStringLiteral("the value of ") + kQuote + u.query + kQuote +
+               QStringLiteral(" holds a control character.");
+    }
     // A command of nothing but foreign characters is named as the file has it.
     const QString shown =
         u.query.isEmpty() ? visible_command(u.command_text.section(kTab, 0, 0)) : u.query;

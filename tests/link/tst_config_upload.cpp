@@ -371,18 +371,25 @@ private slots:
         link.clear_log();
         const QString fn = path_of(QStringLiteral("controls.zorp"));
         // LF-only line ends and a lone CR end lines of their own; an ESC in a
-        // line stops the upload before it reaches the wire.
+        // value refuses the whole file before its first frame.
         write_bytes(fn, "FS1\t11\nHL1\t12\rLL1\t-13\r\n"
                         "UN1\tk\x1b[2Jg\t\t;; Unit Name\r\n"
                         "LH1\t1\r\n");
-        const QString result = modelzorp::upload_configuration(fn, false);
-        QCOMPARE(result, QStringLiteral("Error sending \"UN1k<1B>[2Jg\t\t\" to Zor series"));
-        const QByteArrayList sent = link.commands();
-        QCOMPARE(sent.mid(0, 5), (QByteArrayList{"FS111", "HL112", "LL1-13", "RS", "@@"}));
+        bool refused = false;
+        const QString result = modelzorp::upload_configuration(fn, false, &refused);
+        QCOMPARE(result, refusal("Line 4: the value of \"UN1\" holds a control character."));
+        QVERIFY(refused);
+        QVERIFY(link.sim.simulator().received().isEmpty());
+        // Without the ESC the same lines go out one frame each.
+        write_bytes(fn, "FS1\t11\nHL1\t12\rLL1\t-13\r\n"
+                        "UN1\tkg\t\t;; Unit Name\r\n"
+                        "LH1\t1\r\n");
+        QCOMPARE(modelzorp::upload_configuration(fn, false), QString());
+        QCOMPARE(link.commands().mid(0, 7),
+                 (QByteArrayList{"FS111", "HL112", "LL1-13", "UN1kg\t\t", "LH11", "RS", "@@"}));
         for (const QByteArray& f : link.sim.simulator().received()) {
             const QByteArray body = f.left(f.size() - 1);
-            QVERIFY2(!body.contains('\r') && !body.contains('\n') && !body.contains('\x1b'),
-                     f.toHex().constData());
+            QVERIFY2(!body.contains('\r') && !body.contains('\n'), f.toHex().constData());
         }
     }
 
@@ -467,6 +474,9 @@ private slots:
              QString::fromLatin1("Line 7: \"\xc4\xd6\" is not a configuration command.")},
             {QString::fromLatin1("\x01\x02"),
              "Line 7: \"<01><02>\" is not a configuration command."},
+            {QString::fromLatin1("UN1\tk\x1bg"),
+             "Line 7: the value of \"UN1\" holds a control character."},
+            {QString::fromLatin1("ID\tk\x1bg"), "Line 7: \"ID\" is not a configuration command."},
             {data_4096, ""},
             {data_4096 + u'k', "Line 7: longer than 4096 characters."},
             {QStringLiteral("ID\t") + QString(5000, u'B'), "Line 7: longer than 4096 characters."},
