@@ -16,6 +16,7 @@
 #include "link/modelzorp.h"
 #include "link/szor.h"
 #include "platform/clock.h"
+#include "platform/input_hold.h"
 #include "platform/prompter.h"
 #include "platform/twips.h"
 
@@ -771,6 +772,10 @@ void frm_demobuszor::wait_for_code(int ms) {
 }
 
 void frm_demobuszor::tmr_data_Timer() {
+    // A tick inside a wait that holds the user's input back (a click's
+    // exchange) must not start the loop there: it runs for the window's life,
+    // and would hold that input for as long. A later tick starts it.
+    if (platform::input_hold::holding()) return;
     tmr_data->stop();
     // The loop runs once for the life of the window; a later tick finds it running.
     if (loop_running_ || loop_finished_) return;

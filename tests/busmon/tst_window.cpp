@@ -11,6 +11,7 @@
 #include "common/layout.h"
 #include "common/tolz_text.h"
 #include "common/tolz_time.h"
+#include "platform/input_hold.h"
 #include "platform/serial_port.h"
 #include "platform/twips.h"
 #include "tests/busmon/bus_fixture.h"
@@ -231,6 +232,30 @@ private slots:
         QVERIFY(!w2->isVisible());
         QVERIFY(!modelzorp::MSComm1().port_open());
         QVERIFY(bus.frames_of({"DC0"}).size() >= 3);
+        VERIFY_PROMPTER_DONE(prompter);
+    }
+
+    void a_first_tick_inside_a_click_leaves_the_loop_to_a_later_tick() {
+        Bus bus("A");
+        vrk::test::ScriptedPrompter prompter;
+        auto w = start_window("A");
+        w->show();
+        QSignalSpy ended(w.get(), &frm_demobuszor::program_ended);
+        int passes_seen = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (++passes_seen == 5) w->close();
+        });
+        probe.start(10);
+        {
+            // As while a click's handler waits on the instrument.
+            const platform::input_hold::Delivery click;
+            w->tmr_data_Timer();
+            QVERIFY(!w->loop_finished());
+        }
+        w->tmr_data->start();
+        QVERIFY(ended.wait(10000));
+        QVERIFY(w->loop_finished());
         VERIFY_PROMPTER_DONE(prompter);
     }
 
