@@ -8,16 +8,32 @@
 
 namespace vrk::test {
 
-// Sets the limit for this process and what it starts from now on. Safe
-// between fork and exec, for a child process's modifier.
-inline void limit_file_size(rlim_t bytes) {
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, nullptr);
+inline void set_file_size_signal(void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
+inline void set_soft_file_size_limit(rlim_t bytes) {
     rlimit r = {};
     getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = bytes < r.rlim_max ? bytes : r.rlim_max;
     setrlimit(RLIMIT_FSIZE, &r);
+}
+
+// Sets only the limit, SIGXFSZ left at the system's default, so that a
+// program started under it must handle the limit itself. Safe between fork
+// and exec, for a child process's modifier.
+inline void limit_file_size_only(rlim_t bytes) {
+    set_file_size_signal(SIG_DFL);
+    set_soft_file_size_limit(bytes);
+}
+
+// Sets the limit for this process and what it starts from now on. Safe
+// between fork and exec, for a child process's modifier.
+inline void limit_file_size(rlim_t bytes) {
+    set_file_size_signal(SIG_IGN);
+    set_soft_file_size_limit(bytes);
 }
 
 // The limit for this process while the object lives.

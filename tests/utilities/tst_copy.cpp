@@ -198,7 +198,7 @@ Run run_child(const char* program, const QStringList& args, const QStringList& a
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (file_limit != RLIM_INFINITY)
-        p.setChildProcessModifier([file_limit] { vrk::test::limit_file_size(file_limit); });
+        p.setChildProcessModifier([file_limit] { vrk::test::limit_file_size_only(file_limit); });
     p.start(QString::fromLocal8Bit(program), args);
     Run r;
     if (!p.waitForStarted(5000)) return r;
