@@ -39,6 +39,7 @@ bool ListChoice::eventFilter(QObject* watched, QEvent* event) {
         if (e->button() != Qt::LeftButton) break;
         pressing_ = true;
         dragged_ = false;
+        second_of_double_ = event->type() == QEvent::MouseButtonDblClick;
         press_row_ = list_->indexAt(e->position().toPoint()).row();
         break;
     }
@@ -51,6 +52,10 @@ bool ListChoice::eventFilter(QObject* watched, QEvent* event) {
         const int under = list_->indexAt(e->position().toPoint()).row();
         if (dragged_ && under != press_row_ && list_->currentRow() >= 0)
             emit chosen(list_->currentRow());
+        // The list reports no click for the release that ends a double
+        // click, yet it is the user's second click on that item.
+        else if (second_of_double_ && !dragged_ && under == press_row_ && under >= 0)
+            emit chosen(under);
         break;
     }
     default:

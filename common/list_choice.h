@@ -33,6 +33,7 @@ private:
     bool keying_ = false;
     bool pressing_ = false;
     bool dragged_ = false;
+    bool second_of_double_ = false;
     int press_row_ = -1;
 };
 

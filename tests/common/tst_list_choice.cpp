@@ -62,6 +62,14 @@ private slots:
         QCOMPARE(s.chosen.size(), size_t(2));
     }
 
+    void each_click_of_a_double_click_is_a_choice() {
+        Shown s;
+        const QPoint at = s.list->visualItemRect(s.list->item(2)).center();
+        QVERIFY(vrk::test::double_click(s.list->viewport(), at));
+        QCOMPARE(s.chosen, (std::vector<int>{2, 2}));
+        QCOMPARE(s.selected_then, (std::vector<int>{2, 2}));
+    }
+
     void a_press_dragged_to_another_row_chooses_that_row_once() {
         Shown s;
         QWidget* v = s.list->viewport();

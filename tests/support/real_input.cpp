@@ -51,20 +51,38 @@ public:
 
 } // namespace
 
-void queue_click(QWidget* target, QPoint pos, Qt::KeyboardModifiers mods) {
+namespace {
+
+// Queues `clicks` press-and-release pairs at one place, a millisecond apart
+// (two make a double click).
+void queue_clicks(QWidget* target, QPoint pos, Qt::KeyboardModifiers mods, int clicks) {
     if (pos.isNull()) pos = target->rect().center();
     QWidget* top = target->window();
     QWindow* window = top->windowHandle();
     if (!window) return;
     const QPointF local = target->mapTo(top, QPointF(pos));
     const QPointF global = target->mapToGlobal(QPointF(pos));
-    const ulong stamp = next_stamp();
-    Queue::handleMouseEvent<Queue::AsynchronousDelivery>(
-        window, stamp, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
-        mods, Qt::MouseEventNotSynthesized);
-    Queue::handleMouseEvent<Queue::AsynchronousDelivery>(
-        window, stamp + 1, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
-        mods, Qt::MouseEventNotSynthesized);
+    ulong stamp = next_stamp();
+    for (int i = 0; i < clicks; ++i) {
+        Queue::handleMouseEvent<Queue::AsynchronousDelivery>(
+            window, stamp++, local, global, Qt::LeftButton, Qt::LeftButton,
+            QEvent::MouseButtonPress, mods, Qt::MouseEventNotSynthesized);
+        Queue::handleMouseEvent<Queue::AsynchronousDelivery>(
+            window, stamp++, local, global, Qt::NoButton, Qt::LeftButton,
+            QEvent::MouseButtonRelease, mods, Qt::MouseEventNotSynthesized);
+    }
+}
+
+} // namespace
+
+void queue_click(QWidget* target, QPoint pos, Qt::KeyboardModifiers mods) {
+    queue_clicks(target, pos, mods, 1);
+}
+
+bool double_click(QWidget* target, QPoint pos, int timeout_ms) {
+    ReleaseCounter releases;
+    queue_clicks(target, pos, {}, 2);
+    return QTest::qWaitFor([&] { return releases.seen > 1; }, timeout_ms);
 }
 
 bool click(QWidget* target, QPoint pos, int timeout_ms, Qt::KeyboardModifiers mods) {

@@ -34,6 +34,10 @@ void queue_click(QWidget* target, QPoint pos = QPoint(), Qt::KeyboardModifiers m
 bool click(QWidget* target, QPoint pos = QPoint(), int timeout_ms = 10000,
            Qt::KeyboardModifiers mods = {});
 
+// Two clicks at one place as a double click, served until both releases
+// have been handled.
+bool double_click(QWidget* target, QPoint pos = QPoint(), int timeout_ms = 10000);
+
 // A click in the middle of the list's row (scrolled into view first).
 bool click_row(QListWidget* list, int row, int timeout_ms = 10000);
 
