@@ -305,7 +305,20 @@ class ReplyText {
 public:
     // Takes what arrived; true once the reply is complete, or the over-long
     // line it began has ended.
-    bool take(const QString& chunk) {
+    bool take(const QString& chunk_in) {
+        QStringView chunk(chunk_in);
+        if (skipping_) {
+            // The rest of an over-long line from an earlier pass, and the
+            // line ends after it, answer no command.
+            qsizetype end = 0;
+            while (end < chunk.size() && chunk[end] != u'\r' && chunk[end] != u'\n')
+                ++end;
+            if (end == chunk.size()) return false;
+            while (end < chunk.size() && (chunk[end] == u'\r' || chunk[end] == u'\n'))
+                ++end;
+            skipping_ = false;
+            chunk = chunk.mid(end);
+        }
         if (chunk.isEmpty()) return done();
         if (overlong_) {
             if (contains_terminator(chunk)) ended_ = true;
@@ -321,6 +334,9 @@ public:
             text_.chop(1);
         return ended_;
     }
+    // A reply to a command sent while an over-long line of an earlier pass
+    // may still be arriving: it starts after that line's end.
+    void skip_first_line() { skipping_ = true; }
     bool done() const { return overlong_ ? ended_ : ends_with_terminator(text_); }
     // A complete reply of at most the bound.
     bool complete() const { return !overlong_ && ends_with_terminator(text_); }
@@ -334,6 +350,7 @@ private:
         return s.contains(u'\r') || s.contains(u'\n');
     }
     QString text_;
+    bool skipping_ = false;
     bool overlong_ = false;
     bool ended_ = false;
 };
@@ -445,7 +462,9 @@ Exchange exchange(const QString& command, double timeout_ms, Shown shown) {
             received = ReplyText();
             received.take(not_open_text(s.port));
         } else {
+            const bool tail_to_come = received.overlong() && !received.finished_overlong();
             received = ReplyText();
+            if (tail_to_come) received.skip_first_line();
             send_and_wait_now(command, timeout_ms, shown, received);
         }
         if (received.complete()) {

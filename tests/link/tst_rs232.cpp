@@ -413,6 +413,22 @@ private slots:
         QVERIFY(p.gmbs.empty());
     }
 
+    void the_rest_of_an_over_long_line_answers_no_resend() {
+        // The line stops after 4200 characters until after the pass and its
+        // reset (the pause counts from the start of the reply), so the second
+        // pass sends again before the rest comes: that rest, 800 characters
+        // and the line end, answers nothing.
+        Line line;
+        const QByteArray text(5000, 'y');
+        line.fault(Fault::split("UN1", {4200}, 900));
+        line.sim.call([&](sim::Simulator& s) { s.instrument().set_value("UN1", text); });
+        vrk::test::ScriptedPrompter p;
+        line.fault(Fault::garble("UN1", "lbf"));
+        QCOMPARE(rs232::transact("UN1", 500), QString("lbf"));
+        QCOMPARE(line.frames().size(), 2);
+        QVERIFY(p.gmbs.empty());
+    }
+
     void hang_up_is_survived() {
         Line line;
         line.fault(Fault::hang_up("VR", 300));
