@@ -96,7 +96,7 @@ struct FieldSpec {
     QStringList (*items)();
 };
 
-const FieldSpec& spec(Field f) {
+const FieldSpec& field_spec(Field f) {
     static const FieldSpec specs[kFieldCount] = {
         {0x00030000, "Count Mode",
          [] {
@@ -146,25 +146,25 @@ const FieldSpec& spec(Field f) {
 Long named_bits() {
     Long m = 0;
     for (int f = 0; f < kFieldCount; ++f)
-        m |= spec(static_cast<Field>(f)).mask;
+        m |= field_spec(static_cast<Field>(f)).mask;
     return m;
 }
 } // namespace
 
 Long field_mask(Field f) {
-    return spec(f).mask;
+    return field_spec(f).mask;
 }
 QString field_title(Field f) {
-    return QString::fromLatin1(spec(f).title);
+    return QString::fromLatin1(field_spec(f).title);
 }
 QStringList field_items(Field f) {
-    return spec(f).items();
+    return field_spec(f).items();
 }
 
 CounterFlags unpack(Long word) {
     CounterFlags c;
     for (int f = 0; f < kFieldCount; ++f)
-        c.fields[f] = field_of(word, spec(static_cast<Field>(f)).mask);
+        c.fields[f] = field_of(word, field_spec(static_cast<Field>(f)).mask);
     c.other_bits = word & ~named_bits();
     return c;
 }
@@ -172,7 +172,7 @@ CounterFlags unpack(Long word) {
 Long pack(const CounterFlags& c) {
     Long w = c.other_bits & ~named_bits();
     for (int f = 0; f < kFieldCount; ++f)
-        w |= field_to(c.fields[f], spec(static_cast<Field>(f)).mask);
+        w |= field_to(c.fields[f], field_spec(static_cast<Field>(f)).mask);
     return w;
 }
 
