@@ -43,7 +43,7 @@ void dc0(uint8_t selector, const QString& reply) {
     if (!d) {
         bool hostile = false;
         for (const QString& e : entries)
-            hostile = hostile || !fuzz::printable_ascii(e);
+            hostile = hostile || !tolz::is_printable_ascii(e);
         if (entries.size() == 3 && !hostile) fuzz::fail("DC0 refused", reply);
         return;
     }
@@ -51,7 +51,7 @@ void dc0(uint8_t selector, const QString& reply) {
     const ChannelRecord rec = record_for(selector);
     for (size_t c = 0; c < 3; ++c) {
         const Dc0Entry& e = (*d)[c];
-        if (e.text != entries[qsizetype(c)] || !fuzz::printable_ascii(e.text))
+        if (e.text != entries[qsizetype(c)] || !tolz::is_printable_ascii(e.text))
             fuzz::fail("DC0 entry text", reply);
         if (!e.value) continue;
         if (tolz::to_double_dot(e.text) != e.value ||

@@ -7,6 +7,7 @@
 // bit pattern of its first eight characters; the RPN decoding agrees with
 // the codec's, and a decoding that shows bad codes gives a character a pair.
 #include "common/hex_text.h"
+#include "common/tolz_text.h"
 #include "fuzz/fuzz_input.h"
 #include "words/calc.h"
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fail("the two hex text decoders", text);
     if (const auto shown = hex_text::parse_hex_text(text, true)) {
         if (shown->size() != text.size() / 2) fuzz::fail("a character per pair", text);
-        if (!fuzz::printable_ascii(*shown)) fuzz::fail("shown text", text);
+        if (!tolz::is_printable_ascii(*shown)) fuzz::fail("shown text", text);
     }
     return 0;
 }

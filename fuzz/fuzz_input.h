@@ -31,10 +31,4 @@ inline Input input_of(const uint8_t* data, size_t size) {
     return in;
 }
 
-inline bool printable_ascii(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-    return true;
-}
-
 } // namespace fuzz

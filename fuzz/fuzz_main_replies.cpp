@@ -10,6 +10,7 @@
 // holds the three fields' hex values; a value label's text is "Overload",
 // a number, or a prefix of the reply, never longer than 8 characters unless
 // it ends in ".".
+#include "common/tolz_text.h"
 #include "fuzz/fuzz_input.h"
 #include "link/hexstr.h"
 #include "link/zorp_words.h"
@@ -34,7 +35,7 @@ void ec0(const QString& reply) {
     if (!ticks || static_cast<uint32_t>(*ticks) != r->ticks) fuzz::fail("EC0 counter", reply);
     for (int i = 0; i < 3; ++i) {
         const QString& v = r->values[size_t(i)];
-        if (v != f[i + 1] || !fuzz::printable_ascii(v)) fuzz::fail("EC0 value", reply);
+        if (v != f[i + 1] || !tolz::is_printable_ascii(v)) fuzz::fail("EC0 value", reply);
     }
     if (live::current_data_of(reply) != f.mid(1).join(u',')) fuzz::fail("EC0 current data", reply);
     live::TickCounter counter;

@@ -10,6 +10,7 @@
 // string holds only printable ASCII and no trailing blank, and one of at most
 // 20 characters survives the wire both ways; the wire form is always 40
 // upper-case hex digits; a unit name from a reply has no trailing blank.
+#include "common/tolz_text.h"
 #include "fuzz/fuzz_input.h"
 #include "link/hexstr.h"
 #include "words/calc.h"
@@ -95,7 +96,7 @@ void rpn(const QString& reply) {
            reply);
     const auto decoded = words::calc::rpn_from_wire(reply);
     if (!decoded) return;
-    expect(fuzz::printable_ascii(*decoded) && !decoded->endsWith(u' '), "@B decoded", reply);
+    expect(tolz::is_printable_ascii(*decoded) && !decoded->endsWith(u' '), "@B decoded", reply);
     if (decoded->size() <= words::calc::kRpnWireChars)
         expect(words::calc::rpn_from_wire(words::calc::rpn_to_wire(*decoded)) == decoded,
                "@B both ways", reply);
