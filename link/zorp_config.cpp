@@ -447,17 +447,13 @@ UploadOutcome upload_lines(const LineReader& next_line, UploadPeer& peer, bool a
                     }
                 }
                 break;
-            case UploadLine::Kind::Command:
             case UploadLine::Kind::Unsendable:
+                // take_lines has refused the file at such a line already.
+                break;
+            case UploadLine::Kind::Command:
                 if (u.command_text.startsWith(QLatin1String("AT"))) {
                     if (trims == Trims::Ask) trims = peer.ask_trims() ? Trims::Upload : Trims::Skip;
                     if (trims == Trims::Skip) break;
-                }
-                if (u.kind == UploadLine::Kind::Unsendable) {
-                    // Nothing of it went out: the text names what the file holds.
-                    const QString& shown = u.command.isEmpty() ? u.command_text : u.command;
-                    return UploadOutcome{UploadOutcome::End::Stopped,
-                                         send_error_text(visible_command(shown))};
                 }
                 if (peer.send_line(u.command) != QLatin1String("OK"))
                     return UploadOutcome{UploadOutcome::End::Stopped, send_error_text(u.command)};
